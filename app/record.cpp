@@ -1,0 +1,8 @@
+#include "app/record.h"
+
+namespace app {
+
+ApplicationRecord Pages[MaxPages];
+ApplicationRecord CurrentRecord;
+
+}  // namespace app

@@ -1,0 +1,141 @@
+// The console: the text screen, keyboard, cursor, speaker, heap and exit
+// services that the engine and the form rely on.  Rows and columns are
+// 1-based; attributes are PC text attributes (background high nibble,
+// foreground low nibble, bit 7 blink); characters are code page 437 bytes.
+//
+// The screen is an 80x25 grid of cells held in memory (`GridConsole`), like
+// video memory: direct writes change cells and never move the cursor.  Two
+// backends derive from it: `TerminalConsole` (a real Unix terminal) and
+// `MemoryConsole` (scripted keys, recorded beeps; what tests drive).
+//
+// Exactly one console is current at a time (`con::Get()`); the engine and the
+// form reach the platform only through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace con {
+
+using KeyWord = uint16_t;  // scan code high byte, character low byte
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  friend bool operator==(Cell a, Cell b) { return a.ch == b.ch && a.attr == b.attr; }
+};
+
+// Raw cursor shapes, as start/end scan lines on a PC (high byte start, low
+// byte end; bit 0x2000 hides the cursor).  A raw value read can be set again.
+enum : uint16_t {
+  kCursorUnderline = 0x0607,
+  kCursorThick = 0x0407,
+  kCursorBlock = 0x0007,
+  kCursorHidden = 0x2000,
+};
+
+// BIOS keyboard flags bits the editors use.
+enum : uint8_t { kFlagNumLock = 0x20, kFlagInsert = 0x80 };
+
+class Console {
+ public:
+  static constexpr int kCols = 80;
+  static constexpr int kRows = 25;
+
+  virtual ~Console() = default;
+
+  // --- Direct writes: cells get characters in `attr`; the cursor does not
+  // move; nothing scrolls; what falls outside the screen is clipped.
+  virtual void WriteText(int row, int col, std::string_view bytes, uint8_t attr) = 0;
+  virtual void WriteRepeat(int row, int col, uint8_t ch, int count, uint8_t attr) = 0;
+  virtual Cell CellAt(int row, int col) const = 0;
+
+  // --- Text output at the cursor in the current attribute: CR to column 1,
+  // LF to the next row (scrolling at the bottom), BS one column left, BEL a
+  // tone; other bytes become cells; output wraps to the next row.
+  virtual void PutChar(uint8_t ch) = 0;
+  void Write(std::string_view bytes) {
+    for (char c : bytes) PutChar(static_cast<uint8_t>(c));
+  }
+
+  // --- Clearing and attributes.  ClearScreen blanks every cell in the
+  // current attribute and puts the cursor at (1, 1).
+  virtual void ClearScreen() = 0;
+  virtual void SetTextAttr(uint8_t attr) = 0;
+  virtual uint8_t TextAttr() const = 0;
+  // Back to the attribute found at the cursor when the program started.
+  virtual void NormVideo() = 0;
+  // Monochrome colour mapping used by the engine's colour setters; when off,
+  // attributes pass unchanged.
+  virtual void SetMonoMapping(bool on) = 0;
+  virtual uint8_t MapAttr(uint8_t attr) const = 0;
+
+  // --- Cursor.  A position outside the screen is ignored.
+  virtual void GotoXY(int col, int row) = 0;
+  virtual int WhereX() const = 0;  // cursor column
+  virtual int WhereY() const = 0;  // cursor row
+  virtual uint16_t CursorShape() const = 0;
+  virtual void SetCursorShape(uint16_t raw) = 0;
+  void CursorUnderline() { SetCursorShape(kCursorUnderline); }
+  void CursorThick() { SetCursorShape(kCursorThick); }
+  void CursorBlock() { SetCursorShape(kCursorBlock); }
+  void CursorHidden() { SetCursorShape(kCursorHidden); }
+  // The shape the console had at start-up ("normal cursor").
+  virtual void CursorNormal() = 0;
+
+  // --- Screen size, as reported to the engine (the logical screen: 80x25).
+  virtual int ScreenCols() const { return kCols; }
+  virtual int ScreenRows() const { return kRows; }
+
+  // --- Keyboard.  KeyPressed consumes nothing.  ReadKey waits for a key and
+  // returns its key word.  WaitForInput blocks until KeyPressed might turn
+  // true (no CPU while waiting); callers that poll KeyPressed use it in
+  // their loop.  The memory backend ends the run (throws ScriptExhausted)
+  // when its scripted keys have run out.
+  virtual bool KeyPressed() = 0;
+  virtual KeyWord ReadKey() = 0;
+  virtual void WaitForInput() = 0;
+
+  // Break checking: off means Ctrl-Break does not stop the program and
+  // arrives as key word 0x0000.
+  virtual bool BreakCheck() const = 0;
+  virtual void SetBreakCheck(bool on) = 0;
+
+  // BIOS keyboard flags byte (Num Lock 0x20, Insert 0x80).
+  virtual uint8_t KbdFlags() const = 0;
+  virtual void SetKbdFlags(uint8_t flags) = 0;
+
+  // --- Speaker: the tone lasts until switched off.
+  virtual void ToneOn(unsigned hertz) = 0;
+  virtual void ToneOff() = 0;
+  virtual void Delay(unsigned ms) = 0;
+
+  // --- Heap.  Allocate returns nullptr on failure (never stops the
+  // program); Free of nullptr does nothing.
+  virtual void* Allocate(size_t size) = 0;
+  virtual void Free(void* block, size_t size) = 0;
+
+  // --- Mouse: the system takes none; Hide returns the earlier visibility.
+  virtual bool MouseHide() { return false; }
+  virtual void MouseRestore(bool /*was_visible*/) {}
+
+  // --- Ends the program with `code` after giving the terminal back.
+  [[noreturn]] virtual void Exit(int code) = 0;
+
+  // Sends what changed to the real screen (a no-op in memory).  Backends
+  // flush by themselves before every wait for a key and every delay.
+  virtual void Flush() {}
+};
+
+// The current console.  `Install` makes `c` current and returns the previous
+// one; the program installs its terminal console at start, tests a memory one.
+Console& Get();
+Console* Install(Console* c);
+
+// Text utilities: `s` padded with spaces to `width` (longer unchanged);
+// centred in `width`, the odd extra space on the right.
+std::string PadRight(std::string_view s, int width);
+std::string Centre(std::string_view s, int width);
+
+}  // namespace con

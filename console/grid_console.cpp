@@ -1,0 +1,129 @@
+#include "console/grid_console.h"
+
+#include <new>
+
+namespace con {
+
+namespace {
+Console* g_current = nullptr;
+}
+
+Console& Get() { return *g_current; }
+Console* Install(Console* c) {
+  Console* old = g_current;
+  g_current = c;
+  return old;
+}
+
+std::string PadRight(std::string_view s, int width) {
+  std::string r(s);
+  if (static_cast<int>(r.size()) < width) r.append(width - r.size(), ' ');
+  return r;
+}
+
+std::string Centre(std::string_view s, int width) {
+  int len = static_cast<int>(s.size());
+  if (len >= width) return std::string(s);
+  int before = (width - len) / 2;
+  std::string r(before, ' ');
+  r.append(s);
+  r.append(width - len - before, ' ');
+  return r;
+}
+
+GridConsole::GridConsole() { cells_.fill(Cell{' ', 0x07}); }
+
+void GridConsole::Put(int row, int col, uint8_t ch, uint8_t attr) {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return;
+  Cell& c = cells_[(row - 1) * kCols + (col - 1)];
+  if (c.ch == ch && c.attr == attr) return;
+  c = Cell{ch, attr};
+  CellChanged(row, col);
+}
+
+void GridConsole::WriteText(int row, int col, std::string_view bytes, uint8_t attr) {
+  for (size_t i = 0; i < bytes.size(); ++i)
+    Put(row, col + static_cast<int>(i), static_cast<uint8_t>(bytes[i]), attr);
+}
+
+void GridConsole::WriteRepeat(int row, int col, uint8_t ch, int count, uint8_t attr) {
+  for (int i = 0; i < count; ++i) Put(row, col + i, ch, attr);
+}
+
+Cell GridConsole::CellAt(int row, int col) const {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return Cell{};
+  return cells_[(row - 1) * kCols + (col - 1)];
+}
+
+void GridConsole::ScrollUp() {
+  for (int r = 1; r < kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      Cell below = cells_[r * kCols + (c - 1)];
+      Put(r, c, below.ch, below.attr);
+    }
+  WriteRepeat(kRows, 1, ' ', kCols, text_attr_);
+}
+
+void GridConsole::PutChar(uint8_t ch) {
+  switch (ch) {
+    case '\r':
+      cur_col_ = 1;
+      return;
+    case '\n':
+      if (cur_row_ == kRows) ScrollUp(); else ++cur_row_;
+      return;
+    case '\b':
+      if (cur_col_ > 1) --cur_col_;
+      return;
+    case 0x07:
+      Bell();
+      return;
+    default:
+      break;
+  }
+  Put(cur_row_, cur_col_, ch, text_attr_);
+  if (++cur_col_ > kCols) {
+    cur_col_ = 1;
+    if (cur_row_ == kRows) ScrollUp(); else ++cur_row_;
+  }
+}
+
+void GridConsole::ClearScreen() {
+  for (int r = 1; r <= kRows; ++r) WriteRepeat(r, 1, ' ', kCols, text_attr_);
+  cur_row_ = cur_col_ = 1;
+}
+
+uint8_t GridConsole::MapAttr(uint8_t attr) const {
+  if (!mono_mapping_ || !monochrome_) return attr;
+  // Monochrome adapters know normal, bright, reverse and blink only.
+  uint8_t blink = attr & 0x80;
+  uint8_t bg = (attr >> 4) & 0x07, fg = attr & 0x0F;
+  if (bg != 0 && (fg & 0x07) == 0) return blink | 0x70;  // reverse
+  return blink | (fg & 0x08) | 0x07;
+}
+
+void GridConsole::GotoXY(int col, int row) {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return;
+  cur_row_ = row;
+  cur_col_ = col;
+}
+
+void* GridConsole::Allocate(size_t size) { return ::operator new(size, std::nothrow); }
+
+void GridConsole::Free(void* block, size_t /*size*/) {
+  if (block) ::operator delete(block);
+}
+
+std::string GridConsole::RowText(int row) const {
+  std::string s;
+  for (int c = 1; c <= kCols; ++c) s.push_back(static_cast<char>(CellAt(row, c).ch));
+  return s;
+}
+
+std::string GridConsole::RowAttrs(int row) const {
+  std::string s;
+  for (int c = 1; c <= kCols; ++c) s.push_back(static_cast<char>(CellAt(row, c).attr));
+  return s;
+}
+
+}  // namespace con

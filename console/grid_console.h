@@ -1,0 +1,74 @@
+// The in-memory 80x25 cell grid that both backends share: direct writes,
+// text output at the cursor, clearing, attributes, cursor position and
+// shape, the keyboard flags byte and the heap.  Backends add keys, the
+// speaker, delays, exit and (for a terminal) getting the cells on screen.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/console.h"
+
+namespace con {
+
+class GridConsole : public Console {
+ public:
+  GridConsole();
+
+  void WriteText(int row, int col, std::string_view bytes, uint8_t attr) override;
+  void WriteRepeat(int row, int col, uint8_t ch, int count, uint8_t attr) override;
+  Cell CellAt(int row, int col) const override;
+  void PutChar(uint8_t ch) override;
+  void ClearScreen() override;
+  void SetTextAttr(uint8_t attr) override { text_attr_ = attr; }
+  uint8_t TextAttr() const override { return text_attr_; }
+  void NormVideo() override { text_attr_ = startup_attr_; }
+  void SetMonoMapping(bool on) override { mono_mapping_ = on; }
+  uint8_t MapAttr(uint8_t attr) const override;
+  void GotoXY(int col, int row) override;
+  int WhereX() const override { return cur_col_; }
+  int WhereY() const override { return cur_row_; }
+  uint16_t CursorShape() const override { return shape_; }
+  void SetCursorShape(uint16_t raw) override { shape_ = raw; }
+  void CursorNormal() override { shape_ = normal_shape_; }
+  bool BreakCheck() const override { return break_check_; }
+  void SetBreakCheck(bool on) override { break_check_ = on; }
+  uint8_t KbdFlags() const override { return kbd_flags_; }
+  void SetKbdFlags(uint8_t flags) override { kbd_flags_ = flags; }
+  void* Allocate(size_t size) override;
+  void Free(void* block, size_t size) override;
+
+  // Whether the adapter is monochrome: only then does MapAttr change colours.
+  void SetMonochrome(bool mono) { monochrome_ = mono; }
+
+  // Test and backend helpers.
+  std::string RowText(int row) const;     // the 80 characters of a row
+  std::string RowAttrs(int row) const;    // the 80 attributes of a row
+  const std::array<Cell, kCols * kRows>& Cells() const { return cells_; }
+
+ protected:
+  // The tone for BEL written through PutChar.
+  virtual void Bell() { ToneOn(800); Delay(0); ToneOff(); }
+  // Every cell change passes here (row, col 1-based) so a backend can track
+  // what it has to send.
+  virtual void CellChanged(int /*row*/, int /*col*/) {}
+  void SetStartupAttr(uint8_t a) { startup_attr_ = a; }
+
+  std::array<Cell, kCols * kRows> cells_;
+
+ private:
+  void Put(int row, int col, uint8_t ch, uint8_t attr);
+  void ScrollUp();
+
+  int cur_row_ = 1, cur_col_ = 1;
+  uint8_t text_attr_ = 0x07;
+  uint8_t startup_attr_ = 0x07;
+  uint16_t shape_ = kCursorUnderline;
+  uint16_t normal_shape_ = kCursorUnderline;
+  bool break_check_ = true;
+  bool mono_mapping_ = true;
+  bool monochrome_ = false;
+  uint8_t kbd_flags_ = 0;
+};
+
+}  // namespace con

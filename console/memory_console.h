@@ -1,0 +1,85 @@
+// The in-memory console that tests drive: the 80x25 grid of GridConsole, a
+// scripted queue of key words, and records of tones, delays and exits.
+// Nothing sleeps.  When the scripted keys have run out, ReadKey and
+// WaitForInput throw ScriptExhausted, which ends the run with a clear
+// failure instead of hanging.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+#include "console/grid_console.h"
+
+namespace con {
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("scripted keys ran out") {}
+};
+
+// Thrown by MemoryConsole::Exit unless exits are set to be real, so a test can
+// see the code the program tried to end with.
+struct ExitCalled : std::runtime_error {
+  explicit ExitCalled(int c) : std::runtime_error("program exit"), code(c) {}
+  int code;
+};
+
+struct Tone {
+  unsigned hertz;
+  unsigned ms;  // delay time spent while the tone was on
+  friend bool operator==(const Tone& a, const Tone& b) {
+    return a.hertz == b.hertz && a.ms == b.ms;
+  }
+};
+
+class MemoryConsole : public GridConsole {
+ public:
+  MemoryConsole() = default;
+
+  // Keys to be read, in order.
+  void PushKey(KeyWord k) { keys_.push_back(k); }
+  void PushKeys(std::initializer_list<KeyWord> ks) { keys_.insert(keys_.end(), ks); }
+  // Plain characters typed as keys with their US scan codes.
+  void Type(std::string_view text);
+  size_t PendingKeys() const { return keys_.size(); }
+
+  bool KeyPressed() override { return !keys_.empty(); }
+  KeyWord ReadKey() override;
+  void WaitForInput() override;
+
+  void ToneOn(unsigned hertz) override;
+  void ToneOff() override;
+  void Delay(unsigned ms) override;
+
+  // With `real` set, Exit calls std::exit (for death tests); otherwise it
+  // throws ExitCalled.
+  void SetRealExit(bool real) { real_exit_ = real; }
+  [[noreturn]] void Exit(int code) override;
+
+  // Allocation fails once `n` more allocations have succeeded (-1: never).
+  void FailAllocationsAfter(int n) { alloc_budget_ = n; }
+  void* Allocate(size_t size) override;
+
+  const std::vector<Tone>& Tones() const { return tones_; }
+  const std::vector<unsigned>& Delays() const { return delays_; }
+  void ClearRecords() { tones_.clear(); delays_.clear(); }
+
+ protected:
+  void Bell() override { ToneOn(800); ToneOff(); }
+
+ private:
+  std::deque<KeyWord> keys_;
+  std::vector<Tone> tones_;
+  std::vector<unsigned> delays_;
+  bool tone_on_ = false;
+  unsigned tone_hz_ = 0, tone_ms_ = 0;
+  bool real_exit_ = false;
+  int alloc_budget_ = -1;
+};
+
+// Key word of a plain character as a US PC keyboard gives it (scan code in
+// the high byte); characters without a key of their own get scan code 0.
+KeyWord CharKey(uint8_t ch);
+
+}  // namespace con

@@ -1,0 +1,21 @@
+#include "entry/alerts.h"
+
+#include "console/console.h"
+#include "entry/screen.h"
+#include "entry/state.h"
+
+namespace entry {
+
+void Beep() {
+  con::Console& c = con::Get();
+  c.ToneOn(engine.BeepFrequency);
+  c.Delay(engine.BeepDuration);
+  c.ToneOff();
+}
+
+void ReportError(EntryScreen& screen, uint8_t number, const PStr& message) {
+  if (screen.ErrorHook) screen.ErrorHook(screen, number, message);
+  else Beep();
+}
+
+}  // namespace entry

@@ -1,0 +1,21 @@
+// The edit loop: runs an entry screen from start to end, one field after
+// another, with required-field checks, storing of modified values and
+// navigation by the command that ended each edit (next/previous under three
+// wrap modes, links, first/last field, row above/below, top/bottom row).
+#pragma once
+
+#include <cstdint>
+
+#include "entry/screen.h"
+
+namespace entry {
+
+// Returns the command that ended the run, or cmdNone when the screen is not
+// valid or has no selectable field.  CurFieldNum then names the field that
+// was current.
+uint8_t EditScreen(EntryScreen& screen, uint16_t start_field, bool read_only);
+
+// The field with that number, or nullptr; lookups start at TopField.
+EntryField* FindField(EntryScreen& screen, uint16_t number);
+
+}  // namespace entry

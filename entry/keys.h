@@ -1,0 +1,103 @@
+// Command keys: the command codes, the engine's key table, the command
+// reader and rebinding.
+//
+// The key table is a byte area of 240 bytes (engine.KeyCommandTable) holding
+// entries [count N][N-1 key bytes][command] one after another; a count of 0
+// ends it.  A key is one byte (its character) or two (0, scan code) for an
+// extended key.  No entry's keys are a prefix of another's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "entry/state.h"
+
+namespace entry {
+
+enum CommandCode : uint8_t {
+  cmdNone = 0,
+  cmdChar = 1,
+  cmdCtrlChar = 2,
+  cmdRestore = 3,
+  cmdHome = 4,
+  cmdEnd = 5,
+  cmdLeft = 6,
+  cmdRight = 7,
+  cmdWordLeft = 8,
+  cmdWordRight = 9,
+  cmdDelLeft = 10,
+  cmdDelChar = 11,
+  cmdDelLine = 12,
+  cmdDelEol = 13,
+  cmdDelBol = 14,
+  cmdDelWord = 15,
+  cmdIns = 16,
+  cmdHelp = 17,
+  cmdTab = 18,
+  cmdBackTab = 19,
+  cmdIncChoice = 20,
+  cmdDecChoice = 21,
+  cmdEnter = 22,
+  cmdPrevField = 23,
+  cmdDown = 24,
+  cmdUp = 25,
+  cmdNextRecord = 26,
+  cmdPrevRecord = 27,
+  cmdFirstField = 28,
+  cmdLastField = 29,
+  cmdPrevPage = 30,
+  cmdNextPage = 31,
+  cmdUser0 = 32,
+  cmdUser1 = 33,
+  cmdUser2 = 34,
+  cmdUser3 = 35,
+  cmdUser4 = 36,
+  cmdUser5 = 37,
+  cmdUser6 = 38,
+  cmdUser7 = 39,
+  cmdUser8 = 40,
+  cmdUser9 = 41,
+  cmdUser10 = 42,
+  cmdDone = 43,
+  cmdQuit = 44,
+  cmdToggle = 45,
+  cmdMouseSel = 46,
+};
+
+// The name of a code ("cmdQuit"); "cmd?" for codes above 46.
+std::string_view CommandName(uint8_t code);
+
+// A set of command codes 0..47 (bit k = code k).
+using CommandSet = uint64_t;
+constexpr CommandSet CommandRange(int lo, int hi) {
+  CommandSet s = 0;
+  for (int k = lo; k <= hi; ++k) s |= CommandSet{1} << k;
+  return s;
+}
+constexpr bool InSet(CommandSet s, uint8_t code) {
+  return code < 48 && ((s >> code) & 1) != 0;
+}
+
+enum MatchResult : uint8_t { mrNone = 0, mrPartial = 1, mrExact = 2 };
+
+// The default table image: 51 entries in 184 bytes, then the terminator.
+const std::array<uint8_t, 185>& DefaultKeyTableImage();
+
+// Looks `keys[0..length)` up in `table`.  On mrExact, `command` is the
+// entry's command byte and `position` the index of its count byte; otherwise
+// `command` is 0.
+MatchResult MatchKeys(const uint8_t* table, const uint8_t* keys, int length,
+                      uint8_t& command, int& position);
+
+// Reads keys through `get_key` until they form a bound sequence or can no
+// longer become one; returns the command and leaves the last key in
+// `key_word`.
+uint8_t ReadCommand(const uint8_t* table, KeyHook get_key, KeyWord& key_word);
+
+// Binds one key (key_count 1) or two (key_count 2) to `command` in
+// engine.KeyCommandTable; command 0 removes a binding.  True when the table
+// changed.
+bool AddCommand(uint8_t command, int key_count, KeyWord key1, KeyWord key2);
+
+}  // namespace entry

@@ -1,0 +1,22 @@
+// The numeric field editor: numbers entered the way a pocket calculator
+// takes them.  The cursor stays on the last position; each accepted
+// character enters at the right and pushes the others left; Backspace and
+// Del take the last one out; "-" switches the sign.  The number is shown
+// through the picture's number layout after every key.
+#pragma once
+
+#include <cstdint>
+
+#include "entry/keys.h"
+#include "entry/screen.h"
+
+namespace entry {
+
+inline constexpr CommandSet NumberEditCommands =
+    CommandRange(1, 1) | CommandRange(3, 12) | CommandRange(16, 46);
+
+// Edits `field` of `screen`; returns the command that ended editing, also
+// left in engine.CurrentCommand.
+uint8_t EditNumericField(EntryScreen& screen, EntryField& field);
+
+}  // namespace entry

@@ -1,0 +1,35 @@
+// The string field editor: a line editor for one field, bounded by its
+// picture (literals are never edited and are skipped by the cursor), with
+// insert and overtype, word movement and deletion, the final check against
+// the picture and the field's ValidateProc, and horizontal scrolling.
+// Pictures holding ".", "$" or "," get decimal alignment.  Also the three
+// small operations the numeric editor shares.
+#pragma once
+
+#include <cstdint>
+
+#include "entry/keys.h"
+#include "entry/screen.h"
+
+namespace entry {
+
+inline constexpr CommandSet StringEditCommands = CommandRange(1, 46);
+inline constexpr CommandSet StringViewCommands =
+    CommandRange(4, 9) | CommandRange(16, 19) | CommandRange(22, 46);
+
+// Mode: how the field was entered (1 after cmdLeft, 2 after cmdBackTab,
+// 3 after cmdWordLeft, else 0).  Returns the command that ended editing,
+// also left in engine.CurrentCommand.
+uint8_t EditStringField(uint8_t mode, EntryScreen& screen, EntryField& field);
+
+// Flips engine.InsertMode and sets the cursor shape (thick in insert,
+// underline in overtype) and the keyboard Insert bit to match.
+void ToggleInsertMode();
+
+// Whether `command` may end editing of `field`, by its Options2 bits.
+bool MayLeaveField(uint8_t command, const EntryField& field);
+
+// Exchanges the first (longer length + 1) bytes of the two strings.
+void SwapStrings(PStr& a, PStr& b);
+
+}  // namespace entry
