@@ -1,0 +1,78 @@
+# Helpers for end-to-end tests: the built programs run in a private tmux
+# server (its own socket), in an 80x25 pane, read back with capture-pane.
+# Source this file; call e2e_start CMD...; e2e_stop runs on exit.
+set -euo pipefail
+
+BUILD_DIR=${BF_BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build}
+E2E_SOCKET="bf-e2e-$$-$RANDOM"
+E2E_TMP=$(mktemp -d)
+E2E_PANE="bf:0.0"
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_stop() {
+  e2e_tmux kill-server 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+}
+trap e2e_stop EXIT
+
+# e2e_start [-s WxH] [-d DIR] CMD...: starts CMD in a detached session whose
+# window is W x H (default 80x25), working directory DIR (default a fresh
+# temporary one).  The pane stays after CMD ends so its last screen and exit
+# status can be read.
+e2e_start() {
+  local size=80x25 dir="$E2E_TMP/work"
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      -s) size=$2; shift 2 ;;
+      -d) dir=$2; shift 2 ;;
+      *) break ;;
+    esac
+  done
+  mkdir -p "$dir"
+  E2E_DIR=$dir
+  local cmd
+  printf -v cmd '%q ' "$@"
+  e2e_tmux new-session -d -s bf -x "${size%x*}" -y "${size#*x}" -c "$dir" \
+    "env TERM=${E2E_TERM:-tmux-256color} $cmd"
+  e2e_tmux set-option -t bf remain-on-exit on >/dev/null
+  e2e_tmux set-option -t bf status off >/dev/null
+  e2e_tmux set-window-option -t bf window-size manual >/dev/null 2>&1 || true
+  e2e_tmux resize-window -t bf -x "${size%x*}" -y "${size#*x}" >/dev/null 2>&1 || true
+}
+
+e2e_keys() { e2e_tmux send-keys -t "$E2E_PANE" "$@"; }
+e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_PANE"; }
+e2e_screen_colours() { e2e_tmux capture-pane -p -e -t "$E2E_PANE"; }
+e2e_cursor() { e2e_tmux display -p -t "$E2E_PANE" '#{cursor_x},#{cursor_y}'; }
+e2e_dead() { [ "$(e2e_tmux display -p -t "$E2E_PANE" '#{pane_dead}')" = 1 ]; }
+e2e_status() { e2e_tmux display -p -t "$E2E_PANE" '#{pane_dead_status}'; }
+
+# e2e_wait_for TEXT [SECONDS]: waits until the pane shows TEXT.
+e2e_wait_for() {
+  local text=$1 limit=${2:-5} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  echo "timed out waiting for: $text" >&2
+  e2e_screen >&2
+  return 1
+}
+
+# e2e_wait_exit [SECONDS]: waits until the program has ended.
+e2e_wait_exit() {
+  local limit=${1:-5} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if e2e_dead; then return 0; fi
+    sleep 0.05
+  done
+  echo "program did not end" >&2
+  e2e_screen >&2
+  return 1
+}
+
+# e2e_settle: gives the program a moment to process what was sent.
+e2e_settle() { sleep "${1:-0.3}"; }
+
+fail() { echo "FAIL: $*" >&2; e2e_screen >&2 || true; exit 1; }
