@@ -1,35 +1,393 @@
 #include "entry/picture.h"
 
+#include <cstring>
+
+#include "entry/state.h"
+
 namespace entry {
 
-// Temporary bodies: replaced by the picture work.
-bool IsEditChar(uint8_t c) { return c == 'X'; }
+namespace {
+
+// What a picture character lets through; one entry per byte of code page 437.
+enum class CharClass : uint8_t {
+  kLiteral,   // not an edit position: accepts nothing
+  kAny,       // X ! L
+  kAlpha,     // a A l
+  kDigit,     // 9 m M d D y h H s S
+  kNumeric,   // #
+  kBool,      // B: T or F
+  kYesNo,     // Y: Y or N
+  kAmPm,      // t: A or P in either case
+  kMeridiem,  // e: M in either case
+  kUser,      // 1..8: the user set of that number
+};
+
+constexpr std::array<CharClass, 256> MakeClassTable() {
+  std::array<CharClass, 256> t{};
+  for (auto& c : t) c = CharClass::kLiteral;
+  for (uint8_t c : {'X', '!', 'L'}) t[c] = CharClass::kAny;
+  for (uint8_t c : {'a', 'A', 'l'}) t[c] = CharClass::kAlpha;
+  for (uint8_t c : {'9', 'm', 'M', 'd', 'D', 'y', 'h', 'H', 's', 'S'}) t[c] = CharClass::kDigit;
+  t['#'] = CharClass::kNumeric;
+  t['B'] = CharClass::kBool;
+  t['Y'] = CharClass::kYesNo;
+  t['t'] = CharClass::kAmPm;
+  t['e'] = CharClass::kMeridiem;
+  for (int c = '1'; c <= '8'; ++c) t[c] = CharClass::kUser;
+  return t;
+}
+constexpr auto kClass = MakeClassTable();
+
+// Code page 437 case tables.  Accented small letters without an accented
+// capital in the code page go to the plain capital of their base letter; the
+// way back knows only the true pairs, so "â" -> "A" -> "a".
+constexpr std::array<uint8_t, 256> MakeUpperTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c);
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<uint8_t>(c - 'a' + 'A');
+  struct Pair { uint8_t from, to; };
+  constexpr Pair pairs[] = {
+      {0x81, 0x9A},  // ü Ü
+      {0x82, 0x90},  // é É
+      {0x83, 'A'},   // â
+      {0x84, 0x8E},  // ä Ä
+      {0x85, 'A'},   // à
+      {0x86, 0x8F},  // å Å
+      {0x87, 0x80},  // ç Ç
+      {0x88, 'E'},   // ê
+      {0x89, 'E'},   // ë
+      {0x8A, 'E'},   // è
+      {0x8B, 'I'},   // ï
+      {0x8C, 'I'},   // î
+      {0x8D, 'I'},   // ì
+      {0x91, 0x92},  // æ Æ
+      {0x93, 'O'},   // ô
+      {0x94, 0x99},  // ö Ö
+      {0x95, 'O'},   // ò
+      {0x96, 'U'},   // û
+      {0x97, 'U'},   // ù
+      {0x98, 'Y'},   // ÿ
+      {0xA0, 'A'},   // á
+      {0xA1, 'I'},   // í
+      {0xA2, 'O'},   // ó
+      {0xA3, 'U'},   // ú
+      {0xA4, 0xA5},  // ñ Ñ
+      {0xA6, 'A'},   // ª
+      {0xA7, 'O'},   // º
+  };
+  for (auto p : pairs) t[p.from] = p.to;
+  return t;
+}
+
+constexpr std::array<uint8_t, 256> MakeLowerTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c);
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<uint8_t>(c - 'A' + 'a');
+  struct Pair { uint8_t from, to; };
+  constexpr Pair pairs[] = {
+      {0x80, 0x87},  // Ç ç
+      {0x8E, 0x84},  // Ä ä
+      {0x8F, 0x86},  // Å å
+      {0x90, 0x82},  // É é
+      {0x92, 0x91},  // Æ æ
+      {0x99, 0x94},  // Ö ö
+      {0x9A, 0x81},  // Ü ü
+      {0xA5, 0xA4},  // Ñ ñ
+  };
+  for (auto p : pairs) t[p.from] = p.to;
+  return t;
+}
+
+constexpr auto kUpper = MakeUpperTable();
+constexpr auto kLower = MakeLowerTable();
+
+// The letters class: space, ",", "-", ".", ASCII letters and the code page
+// 437 letters 128-154 and 160-167.
+constexpr bool IsAlphaClass(uint8_t c) {
+  return c == ' ' || c == ',' || c == '-' || c == '.' || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z') || (c >= 128 && c <= 154) || (c >= 160 && c <= 167);
+}
+
+constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// Picture bytes 1..8 are literals shown through LiteralSubst.
+constexpr bool IsSubstByte(uint8_t c) { return c >= 1 && c <= 8; }
+
+// Bounds of the run of `c` that begins at the first `c` of `picture`;
+// `first` is 0 when there is none.
+void FindFirstRun(const PStr& picture, uint8_t c, int& first, int& last) {
+  first = picture.Find(c);
+  last = first;
+  if (first == 0) return;
+  while (last < picture.Length() && picture[last + 1] == c) ++last;
+}
+
+bool Contains(const PStr& s, uint8_t c) { return s.Find(c) != 0; }
+
+}  // namespace
+
+bool IsEditChar(uint8_t c) { return kClass[c] != CharClass::kLiteral; }
+
 void BuildEditMask(const PStr& picture, EditMask& mask) {
   mask.fill(false);
   for (int i = 1; i <= picture.Length(); ++i) mask[i] = IsEditChar(picture[i]);
 }
-uint8_t UpcaseChar(uint8_t c) { return c; }
-uint8_t LocaseChar(uint8_t c) { return c; }
-uint8_t ConvertChar(uint8_t, uint8_t& ch) { return ch; }
-bool CharFits(uint8_t, uint8_t&, bool) { return true; }
-int FirstBadChar(const PStr&, const PStr&) { return 0; }
-void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t) {
-  PStr v = value;
-  display = picture;
-  for (int i = 1; i <= picture.Length(); ++i) display[i] = i <= v.Length() ? v[i] : ' ';
+
+uint8_t UpcaseChar(uint8_t c) { return kUpper[c]; }
+uint8_t LocaseChar(uint8_t c) { return kLower[c]; }
+
+uint8_t ConvertChar(uint8_t pic_char, uint8_t& ch) {
+  switch (pic_char) {
+    case '!': case 'A': case 'B': case 'Y':
+      ch = UpcaseChar(ch);
+      break;
+    case 'L': case 'l':
+      ch = LocaseChar(ch);
+      break;
+    default:
+      if (pic_char >= '1' && pic_char <= '8') {
+        uint8_t mode = engine.UserCharCase[pic_char - '1'];
+        if (mode == 1) ch = UpcaseChar(ch);
+        else if (mode == 2) ch = LocaseChar(ch);
+      }
+      break;
+  }
+  return ch;
 }
-void StripPicture(const PStr&, const PStr& source, PStr& result) { result = source; }
-void MeasureNumber(const PStr& picture, uint16_t& width, uint16_t& decimals, uint8_t d) {
-  width = static_cast<uint16_t>(picture.Length());
-  decimals = d;
+
+bool CharFits(uint8_t pic_char, uint8_t& ch, bool convert) {
+  if (convert) ConvertChar(pic_char, ch);
+  switch (kClass[pic_char]) {
+    case CharClass::kLiteral: return false;
+    case CharClass::kAny: return true;
+    case CharClass::kAlpha: return IsAlphaClass(ch);
+    case CharClass::kDigit: return ch == ' ' || IsDigit(ch);
+    case CharClass::kNumeric: return ch == ' ' || ch == '-' || ch == '.' || IsDigit(ch);
+    case CharClass::kBool: return ch == 'T' || ch == 'F';
+    case CharClass::kYesNo: return ch == 'Y' || ch == 'N';
+    case CharClass::kAmPm: {
+      uint8_t u = UpcaseChar(ch);
+      return u == 'A' || u == 'P';
+    }
+    case CharClass::kMeridiem: return UpcaseChar(ch) == 'M';
+    case CharClass::kUser: return engine.UserCharSets[pic_char - '1'].test(ch);
+  }
+  return false;
 }
+
+int FirstBadChar(const PStr& picture, const PStr& text) {
+  // The editors' text is always as long as the picture; should a shorter one
+  // arrive, its missing characters are taken as spaces (as the field shows
+  // them) rather than read from whatever the storage holds past its end.
+  for (int i = 1; i <= picture.Length(); ++i) {
+    if (!IsEditChar(picture[i])) continue;
+    uint8_t ch = i <= text.Length() ? text[i] : ' ';
+    if (!CharFits(picture[i], ch, false)) return i;
+  }
+  return 0;
+}
+
 void TrimBlanks(PStr& s) {
-  auto v = s.View();
-  size_t b = v.find_first_not_of(' ');
-  if (b == std::string_view::npos) { s.SetLength(0); return; }
-  size_t e = v.find_last_not_of(' ');
-  s.Assign(std::string(v.substr(b, e - b + 1)));
+  int end = s.Length();
+  while (end > 0 && s[end] == ' ') --end;
+  int start = 1;
+  while (start <= end && s[start] == ' ') ++start;
+  int n = end - start + 1;
+  if (start > 1 && n > 0) std::memmove(s.Bytes() + 1, s.Bytes() + start, n);
+  s.SetLength(n);
 }
-void TrimTrailingZeros(PStr& s) { TrimBlanks(s); }
+
+void TrimTrailingZeros(PStr& s) {
+  int end = s.Length();
+  while (end > 0 && s[end] == '0') --end;
+  if (end > 0 && s[end] == '.') --end;
+  s.SetLength(end);
+  TrimBlanks(s);
+}
+
+void StripPicture(const PStr& picture, const PStr& source, PStr& result) {
+  if (source.Length() != picture.Length()) {
+    result = source;
+    return;
+  }
+  const int point_pos = picture.Find('.');
+  int dollar_first, dollar_last;
+  FindFirstRun(picture, '$', dollar_first, dollar_last);
+
+  PStr out;
+  for (int i = 1; i <= picture.Length(); ++i) {
+    uint8_t p = picture[i];
+    bool keep = IsEditChar(p) || i == point_pos || p == ',' ||
+                (dollar_first != 0 && i >= dollar_first && i <= dollar_last);
+    if (keep) out.Append(source[i]);
+  }
+
+  if (dollar_first != 0 && !engine.CurrencyLeft.Empty()) {
+    int at = out.Find(engine.CurrencyLeft.View());
+    if (at != 0) out.Delete(at, engine.CurrencyLeft.Length());
+  }
+  if (Contains(picture, ',')) {
+    // One compacting pass: removing separators one by one would be
+    // quadratic in the text's length.
+    int w = 0;
+    for (int r = 1; r <= out.Length(); ++r)
+      if (out[r] != engine.SeparatorChar) out[++w] = out[r];
+    out.SetLength(w);
+  }
+  if (point_pos != 0) {
+    int at = out.Find(engine.DecimalChar);
+    if (at != 0) out[at] = '.';
+  }
+  result = out;
+}
+
+void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t options) {
+  // Private copies: `display` may be the variable holding `value` (the
+  // editors format a buffer onto itself), and is built in `out` so that even
+  // `picture` may share storage with it.
+  PStr v = value;
+  PStr out = picture;
+  const int len = picture.Length();
+  EditMask mask;
+  BuildEditMask(picture, mask);
+  const int point_pos = picture.Find('.');
+
+  bool number = point_pos != 0 || Contains(picture, '$') || Contains(picture, ',') ||
+                (options & 0x8000) != 0;
+
+  // Fixed currency runs; only the first run of each letter is filled.
+  int first, last;
+  FindFirstRun(picture, 'c', first, last);
+  if (first != 0) {
+    number = true;
+    const PStr& cur = engine.CurrencyLeft;
+    int k = cur.Length();
+    for (int i = last; i >= first; --i) out[i] = k >= 1 ? cur[k--] : ' ';
+  }
+  FindFirstRun(picture, 'C', first, last);
+  if (first != 0) {
+    number = true;
+    const PStr& cur = engine.CurrencyRight;
+    int k = 1;
+    for (int i = first; i <= last; ++i) out[i] = k <= cur.Length() ? cur[k++] : ' ';
+  }
+
+  if (!number) {
+    int k = 1;
+    for (int i = 1; i <= len; ++i) {
+      uint8_t p = picture[i];
+      if (mask[i]) {
+        if (k <= v.Length()) {
+          uint8_t ch = v[k++];
+          out[i] = ConvertChar(p, ch);
+        } else {
+          out[i] = ' ';
+        }
+      } else if (IsSubstByte(p)) {
+        out[i] = engine.LiteralSubst[p - 1];
+      }
+    }
+    display = out;
+    return;
+  }
+
+  // A value as long as the picture with its point in the picture's place is
+  // taken to be a display text already (the editors reformat their buffer).
+  if (v.Length() == len && v.Find('.') == point_pos) StripPicture(picture, v, v);
+
+  // The first "$" run floats the currency next to the digits.
+  PStr flt;
+  FindFirstRun(picture, '$', first, last);
+  if (first != 0) {
+    for (int i = first; i <= last; ++i) mask[i] = true;
+    flt.Assign(engine.CurrencyLeft.View().substr(0, 5));
+  }
+
+  TrimBlanks(v);
+  bool negative = !v.Empty() && v[1] == '-';
+  if (negative) v.Delete(1, 1);
+  const int vpoint = v.Find('.');
+  bool show_float = !v.Empty() && !flt.Empty();
+
+  // Fraction: from the left, padded with "0", surplus dropped unrounded.
+  if (point_pos != 0) {
+    int k = vpoint == 0 ? v.Length() + 1 : vpoint + 1;
+    for (int i = point_pos + 1; i <= len && mask[i]; ++i)
+      out[i] = k <= v.Length() ? v[k++] : '0';
+  }
+
+  // Integer part, right to left from the point (or the picture's end).
+  int digits = vpoint != 0 ? vpoint - 1 : v.Length();  // integer chars left, v[1..digits]
+  int flt_left = flt.Length();
+  auto next_filler = [&]() -> uint8_t {
+    if (digits > 0) return v[digits--];
+    if (show_float) {
+      uint8_t c = flt[flt_left--];
+      if (flt_left == 0) show_float = false;
+      return c;
+    }
+    if (negative) {
+      negative = false;
+      return '-';
+    }
+    return ' ';
+  };
+  const int start = point_pos != 0 ? point_pos : len;
+  for (int i = start; i >= 1; --i) {
+    uint8_t p = picture[i];
+    if (mask[i]) {
+      out[i] = next_filler();
+    } else if (IsSubstByte(p)) {
+      out[i] = engine.LiteralSubst[p - 1];
+    } else if (p == '.') {
+      out[i] = engine.DecimalChar;
+    } else if (p == ',') {
+      out[i] = digits > 0 ? engine.SeparatorChar : next_filler();
+    }
+    // Any other literal keeps what `out` holds: the picture character or the
+    // fixed currency placed above.
+  }
+
+  if (point_pos > 1 && out[point_pos - 1] == ' ') out[point_pos - 1] = '0';
+  display = out;
+}
+
+void MeasureNumber(const PStr& picture, uint16_t& width, uint16_t& decimals,
+                   uint8_t default_decimals) {
+  EditMask mask;
+  BuildEditMask(picture, mask);
+  const int len = picture.Length();
+  const int point_pos = picture.Find('.');
+
+  if (point_pos == 0) {
+    decimals = default_decimals;
+  } else {
+    int n = 0;
+    for (int i = point_pos + 1; i <= len && mask[i]; ++i) ++n;
+    decimals = static_cast<uint16_t>(n);
+  }
+
+  int first = 0;
+  for (int i = 1; i <= len && first == 0; ++i)
+    if (mask[i]) first = i;
+  if (first == 0) {
+    width = 0;
+    return;
+  }
+
+  // Width counts the integer group only: a first edit position behind the
+  // point (picture .99) is part of the fraction, which is added below, so it
+  // is not counted twice.
+  int w = 0;
+  if (point_pos == 0 || first < point_pos)
+    for (int i = first; i <= len && (mask[i] || picture[i] == ','); ++i)
+      if (mask[i]) ++w;
+
+  // The point and the fraction.  A point with no edit position after it
+  // (picture 999.) still takes its place, so the numeric editor, which
+  // subtracts one position for any point, keeps every integer position.
+  if (point_pos != 0) w += decimals + 1;
+  width = static_cast<uint16_t>(w);
+}
 
 }  // namespace entry
