@@ -37,7 +37,9 @@ int FirstBadChar(const PStr& picture, const PStr& text);
 void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t options);
 // Takes the literals out of a formatted number; `result` may be `source`.
 void StripPicture(const PStr& picture, const PStr& source, PStr& result);
-// Digit capacity and decimal count of a number picture.
+// Digit capacity and decimal count of a number picture.  `width` counts the
+// first group of integer edit positions plus, when the picture has a point,
+// the point and its fraction; it never exceeds the picture's length.
 void MeasureNumber(const PStr& picture, uint16_t& width, uint16_t& decimals,
                    uint8_t default_decimals);
 
