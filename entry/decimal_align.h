@@ -1,0 +1,64 @@
+// The map of editable positions that the string editor works within, and
+// decimal alignment for number-like pictures (those holding ".", "$" or
+// ","): in the edit text the currency and the thousands separators are
+// blanked, the "$" and "," positions become room for digits, the integer
+// part is kept right-aligned before the point and the fraction
+// left-aligned and zero-filled after it.
+//
+// All positions are 1-based picture positions.  Every position these
+// routines read or write lies in 1..Length, so no text shorter than the
+// picture is ever read past its end.
+#pragma once
+
+#include <cstdint>
+
+#include "entry/picture.h"
+#include "entry/pstring.h"
+
+namespace entry {
+
+struct EditLayout {
+  EditMask Mask{};        // the picture's edit mask plus "$" and "," positions
+  int Length = 0;         // picture length
+  int FirstPos = 0;       // first position the cursor may stand on; 0: none
+  int LastPos = 0;        // last editable position; 0: none
+  int EditCount = 0;      // editable positions, less the ones kept free
+  int PointPos = 0;       // first "." of the picture, 0 if none
+  int FormatCount = 0;    // number of "$" and "," in the picture
+  bool Formatted = false; // the picture holds ".", "$" or ","
+  // Class used for characters typed at "$" and "," positions: the last
+  // picture character that is neither of them (0, which fits nothing, when
+  // there is none).
+  uint8_t FormatSlotChar = 0;
+
+  bool Editable(int p) const { return p >= 1 && p <= Length && Mask[p]; }
+  // Nothing to edit: no editable position, or none left once the "$" and
+  // "," positions before the digits are kept free.  FirstPos and LastPos
+  // are then both 0.
+  bool Empty() const { return FirstPos == 0; }
+  // First position of the run holding `p`, never before FirstPos.
+  int RunStart(int p) const;
+  // Last position of the run holding `p`, never after Length.
+  int RunEnd(int p) const;
+  // Greatest editable position up to LastPos holding a non-blank; 0 if none.
+  int LastUsed(const PStr& text) const;
+};
+
+// Builds the layout of `picture`: the edit mask, the point position and,
+// for a formatted picture, the "$" and "," positions made editable with
+// FirstPos moved right by FormatCount and EditCount lowered by it.
+void BuildEditLayout(const PStr& picture, EditLayout& layout);
+
+// Turns a formatted display text into its edit form: the first CurrencyLeft
+// found at an editable position and every SeparatorChar become blanks, then
+// both parts are aligned.  `text` is as long as the picture.
+void PrepareFormattedText(const PStr& picture, const EditLayout& layout, PStr& text);
+
+// Aligns the integer part (blanks moved in front of the digits over the
+// run before the point, widened left by FormatCount; an empty part becomes
+// "0") and/or the fraction (digits closed up towards the point, zeros at
+// the end).  A part whose position next to the point is not editable is
+// left alone, so literals never change.
+void AlignDecimal(const EditLayout& layout, PStr& text, bool integer_part, bool fraction);
+
+}  // namespace entry
