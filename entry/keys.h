@@ -84,20 +84,25 @@ enum MatchResult : uint8_t { mrNone = 0, mrPartial = 1, mrExact = 2 };
 // The default table image: 51 entries in 184 bytes, then the terminator.
 const std::array<uint8_t, 185>& DefaultKeyTableImage();
 
-// Looks `keys[0..length)` up in `table`.  On mrExact, `command` is the
-// entry's command byte and `position` the index of its count byte; otherwise
-// `command` is 0.
+// Looks `keys[0..length)` up in `table`, an area of kKeyTableCapacity + 1
+// bytes.  On mrExact, `command` is the entry's command byte and `position`
+// the index of its count byte; otherwise `command` is 0.  Removed bindings
+// (command 0, every key byte 0xFF) take no part in matching.
 MatchResult MatchKeys(const uint8_t* table, const uint8_t* keys, int length,
                       uint8_t& command, int& position);
 
 // Reads keys through `get_key` until they form a bound sequence or can no
 // longer become one; returns the command and leaves the last key in
-// `key_word`.
+// `key_word`.  Second and later characters are folded to control codes
+// ("d" and "D" read as Ctrl-D).  At most 6 key bytes are collected.
 uint8_t ReadCommand(const uint8_t* table, KeyHook get_key, KeyWord& key_word);
 
 // Binds one key (key_count 1) or two (key_count 2) to `command` in
-// engine.KeyCommandTable; command 0 removes a binding.  True when the table
-// changed.
+// engine.KeyCommandTable; command 0 removes a binding (its key bytes become
+// 0xFF and its room is reused by the next binding of as many key bytes).
+// Keys are stored unfolded.  False, with the table unchanged, for a key count
+// other than 1 or 2, a sequence that begins or is begun by a bound one, or
+// no room left in the 240 bytes.
 bool AddCommand(uint8_t command, int key_count, KeyWord key1, KeyWord key2);
 
 }  // namespace entry
