@@ -61,5 +61,3 @@ BENCHMARK(BM_TwoKeySequence);
 BENCHMARK(BM_TypingMix);
 
 }  // namespace
-
-BENCHMARK_MAIN();
