@@ -1,0 +1,203 @@
+#include "app/driver.h"
+
+#include <string>
+
+#include "app/file_writer.h"
+#include "app/record.h"
+#include "app/template.h"
+#include "entry/edit_loop.h"
+#include "entry/keys.h"
+#include "entry/state.h"
+
+namespace app {
+
+entry::EntryScreen ApplicationScreen;
+int PageNumber = 1;
+
+namespace {
+
+constexpr uint8_t kPromptAttr = 0x07;     // light grey on black
+constexpr uint8_t kFieldAttr = 0x08;      // dark grey on black
+constexpr uint8_t kSelFieldAttr = 0x8F;   // blinking bright white on black
+constexpr uint8_t kCtrlAttr = 0x07;
+constexpr int kMessageWidth = 78;         // columns 2 to 79
+
+constexpr con::KeyWord kKeyAltB = 0x3000;
+constexpr con::KeyWord kKeyF2 = 0x3C00;
+constexpr uint8_t kEsc = 0x1B;
+
+constexpr std::string_view kTitle = "brackenfly artists application";
+constexpr std::string_view kBanner = "brackenfly artists application ver 2.00";
+
+struct FieldDef {
+  std::string_view prompt;
+  uint16_t prompt_row, prompt_col;
+  uint16_t field_row, field_col;
+  uint8_t width;
+  bool required, numeric;
+  entry::StrVar variable;
+};
+
+// The 14 fields over the template's labels and slots, in screen order.
+// Every field refers to its member of CurrentRecord; the engine reads and
+// writes it there.
+void AddFields(entry::EntryScreen& screen) {
+  ApplicationRecord& r = CurrentRecord;
+  const FieldDef fields[] = {
+      {"Alias", 5, 8, 5, 14, 20, true, false, r.Alias.Var()},
+      {"Abbreviation", 6, 1, 6, 14, 4, true, false, r.Abbreviation.Var()},
+      {"RealName", 7, 5, 7, 14, 25, false, false, r.RealName.Var()},
+      {"Age", 8, 10, 8, 14, 2, false, true, r.Age.Var()},
+      {"State", 9, 8, 9, 14, 10, false, false, r.State.Var()},
+      {"City", 10, 9, 10, 14, 20, false, false, r.City.Var()},
+      {"Address", 11, 6, 11, 14, 29, false, false, r.Address.Var()},
+      {"E-mail", 12, 7, 12, 14, 29, false, false, r.EMail.Var()},
+      {"Join as", 13, 6, 13, 14, 29, true, false, r.JoinAs.Var()},
+      {"Previouse Groups", 14, 1, 14, 18, 25, false, false, r.PreviousGroups.Var()},
+      {"Years Expirience", 15, 1, 15, 18, 2, false, true, r.YearsExperience.Var()},
+      {"How many pix per month u can produce us", 16, 1, 16, 41, 2, false, true,
+       r.PixPerMonth.Var()},
+      {"Who is your favourite artist", 17, 1, 17, 30, 13, false, false,
+       r.FavouriteArtist.Var()},
+      {"What style do u use", 18, 1, 18, 21, 22, false, false, r.Style.Var()},
+  };
+  // The option defaults are switched only where they change, so each field
+  // copies the defaults plus its own required or numeric bit.
+  bool required = false, numeric = false;
+  uint16_t help_index = 1;
+  for (const FieldDef& f : fields) {
+    if (f.required != required) entry::SetRequiredOption(required = f.required);
+    if (f.numeric != numeric) entry::SetNumericOption(numeric = f.numeric);
+    // An empty picture makes the engine use 'X' repeated width times.
+    entry::AddStringField(screen, f.prompt, f.prompt_row, f.prompt_col, "", f.field_row,
+                          f.field_col, f.width, help_index++, nullptr, f.variable);
+  }
+  if (required) entry::SetRequiredOption(false);
+  if (numeric) entry::SetNumericOption(false);
+}
+
+void StartUp() {
+  con::Console& c = con::Get();
+  for (ApplicationRecord& page : Pages) page = ApplicationRecord{};
+  CurrentRecord = ApplicationRecord{};
+  PageNumber = 1;
+
+  // Attributes must reach the screen unchanged on any adapter, and
+  // Ctrl-Break must arrive as a key rather than end the program.  The colour
+  // setters below map through the monochrome table, so it goes off first.
+  c.SetMonoMapping(false);
+  c.SetBreakCheck(false);
+
+  entry::SetPromptAttr(kPromptAttr);
+  entry::SetFieldAttr(kFieldAttr);
+  entry::SetSelFieldAttr(kSelFieldAttr);
+  entry::SetCtrlAttr(kCtrlAttr);
+  // No field of this form is skipped; these colours are never seen.
+  entry::SetSkipAttr(0x07, 0x0F);
+
+  c.SetTextAttr(kPromptAttr);
+  DrawTitle();
+  // Through text output, so CR LF move the cursor and template line k lands
+  // on row k; marker bytes show as glyphs until the fields cover them.
+  c.Write(ApplicationTemplate().substr(0, ScreenTemplateLength));
+  c.GotoXY(1, 1);
+  c.PutChar(' ');
+
+  entry::InitEntryScreen(ApplicationScreen);
+  entry::engine.GetKeyHook = &WaitKey;
+  entry::AddCommand(entry::cmdUser1, 1, kKeyAltB, 0);
+  entry::AddCommand(entry::cmdUser2, 1, kKeyF2, 0);
+  entry::SetWrapMode(ApplicationScreen, 1);
+  entry::SetClearFirstOption(true);
+  AddFields(ApplicationScreen);
+}
+
+void PageLoop() {
+  bool done = false;
+  while (!done) {
+    ApplicationRecord& page = Pages[PageNumber - 1];
+    CurrentRecord = page;
+    uint8_t code = entry::EditScreen(ApplicationScreen, ApplicationScreen.CurFieldNum, false);
+    if (code == entry::cmdQuit && !ConfirmSave()) code = entry::cmdNone;
+    // After a save the program ends; nothing goes back into the page.
+    if (code != entry::cmdQuit) page = CurrentRecord;
+    switch (code) {
+      case entry::cmdNextRecord:
+        if (PageNumber < MaxPages) ++PageNumber;
+        break;
+      case entry::cmdPrevRecord:
+        if (PageNumber > 1) --PageNumber;
+        break;
+      case entry::cmdDone:
+      case entry::cmdQuit:
+        done = true;
+        break;
+      default:  // the same page again, at the same field
+        break;
+    }
+  }
+}
+
+void Finish() {
+  con::Console& c = con::Get();
+  entry::DisposeEntryScreen(ApplicationScreen);
+  c.NormVideo();
+  c.ClearScreen();
+  c.Write(kBanner);
+  c.Write("\r\n");
+  ShowCentred(SendToMessage(), 10);
+}
+
+}  // namespace
+
+void ShowCentred(std::string_view text, int row) {
+  std::string line(text);
+  if (line.size() < kMessageWidth) {
+    const size_t before = (kMessageWidth - line.size()) / 2;
+    line.insert(0, before, ' ');
+    line.resize(kMessageWidth, ' ');
+  }
+  con::Get().WriteText(row, 2, line, MessageAttr);
+}
+
+con::KeyWord WaitKey() {
+  con::Console& c = con::Get();
+  while (!c.KeyPressed()) c.WaitForInput();
+  return c.ReadKey();
+}
+
+void DrawTitle() {
+  con::Get().ClearScreen();
+  ShowCentred(kTitle, 1);
+  ShowCentred("", 25);
+}
+
+bool ConfirmSave() {
+  con::Console& c = con::Get();
+  // Keys typed ahead must not answer the question.
+  while (c.KeyPressed()) c.ReadKey();
+  c.CursorHidden();
+  ShowCentred("Press Esc again to save the application", 25);
+  ShowCentred(SendToMessage(), 24);
+  bool saved = false;
+  if ((WaitKey() & 0xFF) == kEsc) {
+    const SaveResult result = WriteApplicationFile();
+    saved = result.saved;
+    if (!saved) {
+      ShowCentred(std::string("'") + ApplicationFileName + "' was not saved: " + result.reason,
+                  24);
+      ShowCentred("fix the cause and press Esc, Esc to save again", 25);
+    }
+  }
+  c.CursorNormal();
+  return saved;
+}
+
+int RunApplication() {
+  StartUp();
+  PageLoop();
+  Finish();
+  return 0;
+}
+
+}  // namespace app

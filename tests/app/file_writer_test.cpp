@@ -1,0 +1,222 @@
+#include "app/file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/record.h"
+#include "app/template.h"
+#include "app_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::ApplicationRecord;
+using app_test::Fixture;
+using app_test::ReadFile;
+
+ApplicationRecord FullPage() {
+  ApplicationRecord r;
+  r.Alias.Assign("Zephyr Moth");
+  r.Abbreviation.Assign("ZMTH");
+  r.RealName.Assign("Alexandra Q. Fernsworth");
+  r.Age.Assign("34");
+  r.State.Assign("Nordland");
+  r.City.Assign("Harrowgate");
+  r.Address.Assign("12 Bracken Lane, Flat 3");
+  r.EMail.Assign("zephyr@moth.example");
+  r.JoinAs.Assign("ansi artist");
+  r.YearsExperience.Assign("12");
+  r.PixPerMonth.Assign("4");
+  r.PreviousGroups.Assign("Fernlight, Mothwing");
+  r.FavouriteArtist.Assign("Aubrey Fly");
+  r.Style.Assign("ansi, ascii and pixels");
+  return r;
+}
+
+// Line k (1-based) of the file, without its line end.
+std::string FileLine(const std::string& file, int k) {
+  size_t start = 0;
+  for (int i = 1; i < k; ++i) start = file.find("\r\n", start) + 2;
+  return file.substr(start, file.find('\r', start) - start);
+}
+
+TEST(ComposeApplicationFile, FullPageMatchesTheGoldenFile) {
+  const std::string file = app::ComposeApplicationFile(FullPage());
+  EXPECT_EQ(file, Fixture("full-page.expected"));
+  EXPECT_EQ(file.size(), app::ApplicationTemplate().size());
+  EXPECT_EQ(file.back(), '\r');
+}
+
+TEST(ComposeApplicationFile, BlankPageIsTheTemplateWithBlankSlots) {
+  const std::string file = app::ComposeApplicationFile(ApplicationRecord{});
+  std::string expected(app::ApplicationTemplate());
+  for (char& c : expected)
+    if (static_cast<uint8_t>(c) >= 0x89 && static_cast<uint8_t>(c) <= 0x96) c = ' ';
+  EXPECT_EQ(file, expected);
+  EXPECT_EQ(file, Fixture("blank-page.expected"));
+}
+
+TEST(ComposeApplicationFile, ValuesLandInTheirSlots) {
+  struct Case {
+    const char* what;
+    void (*fill)(ApplicationRecord&);
+    int line;
+    std::string expected_prefix;  // the line up to and including the byte after the slot
+  };
+  const Case cases[] = {
+      {"a 20-character alias fills its slot; the space after it stays",
+       [](ApplicationRecord& r) { r.Alias.Assign("ABCDEFGHIJKLMNOPQRST"); }, 5,
+       "       Alias ABCDEFGHIJKLMNOPQRST "},
+      {"years of experience in slot 0x93 on line 15",
+       [](ApplicationRecord& r) { r.YearsExperience.Assign("7"); }, 15,
+       "Years Expirience 7  "},
+      {"pix per month in slot 0x94 on line 16",
+       [](ApplicationRecord& r) { r.PixPerMonth.Assign("99"); }, 16,
+       "How many pix per month u can produce us 99 "},
+      {"previous groups in slot 0x92 on line 14",
+       [](ApplicationRecord& r) { r.PreviousGroups.Assign("Fernlight"); }, 14,
+       "Previouse Groups Fernlight                "},
+      {"a value longer than its slot is cut to the slot",
+       [](ApplicationRecord& r) { r.RealName.Assign(std::string(40, 'n')); }, 7,
+       "    RealName " + std::string(25, 'n') + " "},
+      {"a slot at the end of its line is followed by the line end",
+       [](ApplicationRecord& r) { r.Style.Assign("pixel"); }, 18,
+       "What style do u use pixel" + std::string(17, ' ')},
+  };
+  const std::string blank = app::ComposeApplicationFile(ApplicationRecord{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ApplicationRecord r;
+    c.fill(r);
+    const std::string file = app::ComposeApplicationFile(r);
+    ASSERT_EQ(file.size(), blank.size());
+    const std::string line = FileLine(file, c.line);
+    EXPECT_EQ(line.substr(0, c.expected_prefix.size()), c.expected_prefix);
+    // Everything outside the slot is as on the blank page.
+    EXPECT_EQ(line.substr(c.expected_prefix.size()),
+              FileLine(blank, c.line).substr(c.expected_prefix.size()));
+    for (int k = 1; k <= 22; ++k) {
+      if (k == c.line) continue;
+      EXPECT_EQ(FileLine(file, k), FileLine(blank, k)) << "line " << k;
+    }
+  }
+}
+
+// --- Writing the file
+
+// Bytes the injected write lets through before it fails as a full disk.
+size_t write_budget = 0;
+ssize_t WriteWithinBudget(int fd, const void* data, size_t size) {
+  if (write_budget == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t n = ::write(fd, data, std::min(size, write_budget));
+  if (n > 0) write_budget -= static_cast<size_t>(n);
+  return n;
+}
+
+class WriteApplicationFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app::CurrentRecord = FullPage(); }
+  void TearDown() override {
+    app::SetWriteBytes(nullptr);
+    app::CurrentRecord = ApplicationRecord{};
+  }
+
+  // Only the named entries are in the directory (no temporary file left).
+  static void ExpectOnly(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(app_test::DirectoryNames(), names);
+  }
+
+  app_test::ScratchDir dir_;
+  const std::string earlier_ = "an earlier application\r";
+};
+
+TEST_F(WriteApplicationFileTest, WritesTheFileReplacingAnEarlierOne) {
+  app_test::WriteFile("bf-appl.app", earlier_);
+  const app::SaveResult r = app::WriteApplicationFile();
+  EXPECT_TRUE(r.saved) << r.reason;
+  EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
+  ExpectOnly({"bf-appl.app"});
+
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st{};
+  ASSERT_EQ(::stat("bf-appl.app", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
+}
+
+TEST_F(WriteApplicationFileTest, ShortWritesStillWriteEveryByte) {
+  app::SetWriteBytes([](int fd, const void* data, size_t size) -> ssize_t {
+    return ::write(fd, data, size < 7 ? size : 7);
+  });
+  EXPECT_TRUE(app::WriteApplicationFile().saved);
+  EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
+}
+
+TEST_F(WriteApplicationFileTest, WriteFailingHalfWayKeepsTheEarlierFile) {
+  app_test::WriteFile("bf-appl.app", earlier_);
+  write_budget = app::ApplicationTemplate().size() / 2;
+  app::SetWriteBytes(&WriteWithinBudget);
+  const app::SaveResult r = app::WriteApplicationFile();
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.reason, std::strerror(ENOSPC));
+  EXPECT_EQ(ReadFile("bf-appl.app"), earlier_);
+  ExpectOnly({"bf-appl.app"});
+}
+
+TEST_F(WriteApplicationFileTest, DirectoryAtTheFileNameIsReportedAndLeftAlone) {
+  fs::create_directory("bf-appl.app");
+  app_test::WriteFile("bf-appl.app/inside", earlier_);
+  const app::SaveResult r = app::WriteApplicationFile();
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.reason, std::strerror(EISDIR));
+  EXPECT_TRUE(fs::is_directory("bf-appl.app"));
+  EXPECT_EQ(ReadFile("bf-appl.app/inside"), earlier_);
+  ExpectOnly({"bf-appl.app"});
+}
+
+TEST_F(WriteApplicationFileTest, SymlinkAtTheFileNameIsReplacedNotWrittenThrough) {
+  app_test::WriteFile("victim", earlier_);
+  fs::create_symlink("victim", "bf-appl.app");
+  EXPECT_TRUE(app::WriteApplicationFile().saved);
+  EXPECT_EQ(ReadFile("victim"), earlier_);
+  EXPECT_FALSE(fs::is_symlink("bf-appl.app"));
+  EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
+}
+
+TEST_F(WriteApplicationFileTest, SymlinksAtTemporaryNamesAreNeverWrittenThrough) {
+  // The writer's first temporary names in this process, all planted.
+  app_test::WriteFile("victim", earlier_);
+  std::vector<std::string> names = {"bf-appl.app", "victim"};
+  for (int n = 0; n < 3; ++n) {
+    const std::string name = "bf-appl.app.tmp." + std::to_string(::getpid()) + "." +
+                             std::to_string(n);
+    fs::create_symlink("victim", name);
+    names.push_back(name);
+  }
+  EXPECT_TRUE(app::WriteApplicationFile().saved);
+  EXPECT_EQ(ReadFile("victim"), earlier_);
+  EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
+  ExpectOnly(names);
+}
+
+TEST_F(WriteApplicationFileTest, ReadOnlyDirectoryIsReportedAndKeepsTheEarlierFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  app_test::WriteFile("bf-appl.app", earlier_);
+  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+  const app::SaveResult r = app::WriteApplicationFile();
+  fs::permissions(".", fs::perms::owner_all);
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.reason, std::strerror(EACCES));
+  EXPECT_EQ(ReadFile("bf-appl.app"), earlier_);
+  ExpectOnly({"bf-appl.app"});
+}
+
+}  // namespace

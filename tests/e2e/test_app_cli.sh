@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The command line: --help and --version on standard output with status 0,
+# anything else refused with one line on standard error and status 2; with
+# no terminal to draw on, one line on standard error and status 1.
+set -euo pipefail
+BUILD_DIR=${BF_BUILD_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/build}
+BIN="$BUILD_DIR/bf-appl"
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# run ARGS...: status in $status, output in $TMP/out and $TMP/err.
+run() {
+  status=0
+  (cd "$TMP" && "$BIN" "$@" >"$TMP/out" 2>"$TMP/err" </dev/null) || status=$?
+}
+lines() { wc -l <"$1" | tr -d ' '; }
+
+run --help
+[ "$status" = 0 ] || fail "--help status $status"
+head -1 "$TMP/out" | grep -q '^Usage: bf-appl' || fail "--help: $(head -1 "$TMP/out")"
+grep -q -- '--version' "$TMP/out" || fail "--help does not list --version"
+[ -s "$TMP/err" ] && fail "--help wrote to stderr"
+
+run --version
+[ "$status" = 0 ] || fail "--version status $status"
+head -1 "$TMP/out" | grep -Eq '^bf-appl [0-9]+\.[0-9]+' || fail "--version: $(cat "$TMP/out")"
+
+for arg in --bogus -x file.app --; do
+  run "$arg"
+  [ "$status" = 2 ] || fail "'$arg' status $status"
+  [ "$(lines "$TMP/err")" = 1 ] || fail "'$arg': stderr not one line: $(cat "$TMP/err")"
+  [ -s "$TMP/out" ] && fail "'$arg' wrote to stdout"
+done
+
+run
+[ "$status" = 1 ] || fail "no terminal: status $status"
+[ "$(lines "$TMP/err")" = 1 ] || fail "no terminal: stderr not one line: $(cat "$TMP/err")"
+[ -e "$TMP/bf-appl.app" ] && fail "file written without a terminal"
+echo "ok"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The form in a real terminal: start-up screen, Esc and another key back to
+# the form, Esc Esc writes "bf-appl.app", the program ends with code 0 and
+# its banner stays readable in the terminal.
+source "$(dirname "$0")/lib.sh"
+SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+BLANK="$SOURCE_DIR/tests/app/fixtures/blank-page.expected"
+
+# Screen rows 3 to 18 as the template shows them with blank fields: lines 3
+# to 18 of the blank application file, code page 437 shown as Unicode.
+expected_row() {
+  python3 - "$BLANK" "$1" <<'PY'
+import sys
+lines = open(sys.argv[1], 'rb').read().split(b'\r\n')
+print(lines[int(sys.argv[2]) - 1].decode('cp437').rstrip())
+PY
+}
+row() { e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
+
+e2e_start "$BUILD_DIR/bf-appl"
+e2e_wait_for "brackenfly artists application" || fail "no title"
+e2e_settle
+[ "$(row 1)" = "                        brackenfly artists application" ] || fail "title row: '$(row 1)'"
+for r in $(seq 3 18); do
+  [ "$(row "$r")" = "$(expected_row "$r")" ] || fail "row $r: '$(row "$r")'"
+done
+# The title is in dark grey (bright black).
+e2e_screen_colours | sed -n 1p | grep -q $'\e\\[90m' || fail "title not in dark grey"
+
+e2e_keys Escape
+e2e_wait_for "Press Esc again to save the application" || fail "no save question"
+e2e_screen | grep -qF "send your 'bf-appl.app' file to apply@bfly.example or 9:999/999" \
+  || fail "no send-to message"
+e2e_keys x
+e2e_settle
+e2e_dead && fail "program ended after Esc and another key"
+[ -e "$E2E_DIR/bf-appl.app" ] && fail "file written without a second Esc"
+e2e_screen | grep -qF "Press Esc again to save the application" || fail "messages cleared"
+
+e2e_keys Escape
+e2e_wait_for "Press Esc again to save the application" || fail "no save question"
+e2e_settle 0.2
+e2e_keys Escape
+e2e_wait_exit || fail "program did not end after Esc Esc"
+[ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status)"
+cmp "$E2E_DIR/bf-appl.app" "$BLANK" || fail "file differs from the blank page"
+
+# The last screen stays in the terminal after the program has ended.
+row 1 | grep -qF "brackenfly artists application ver 2.00" || fail "banner gone"
+e2e_screen | grep -qF "send your 'bf-appl.app' file to apply@bfly.example or 9:999/999" \
+  || fail "send-to message gone"
+echo "ok"
