@@ -58,6 +58,7 @@ void BuildEditLayout(const PStr& picture, EditLayout& layout) {
   while (layout.FirstPos < layout.LastPos && !layout.Mask[layout.FirstPos]) ++layout.FirstPos;
   if (layout.EditCount <= 0 || layout.FirstPos > layout.LastPos) {
     layout.FirstPos = layout.LastPos = layout.EditCount = 0;
+    layout.Mask.fill(false);
   }
 }
 

@@ -34,7 +34,7 @@ struct EditLayout {
   bool Editable(int p) const { return p >= 1 && p <= Length && Mask[p]; }
   // Nothing to edit: no editable position, or none left once the "$" and
   // "," positions before the digits are kept free.  FirstPos and LastPos
-  // are then both 0.
+  // are then both 0 and no position is editable.
   bool Empty() const { return FirstPos == 0; }
   // First position of the run holding `p`, never before FirstPos.
   int RunStart(int p) const;
