@@ -1,0 +1,81 @@
+// entry-showcase: one run of an entry screen that exercises the engine, then
+// each field's value on standard output as Prompt=[value] and the command
+// that ended the screen as exit=N.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "console/terminal_console.h"
+#include "entry/edit_loop.h"
+#include "entry/screen.h"
+#include "examples/showcase/showcase.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: entry-showcase [--read-only]\n"
+    "Runs an 80x25 entry screen once, full screen in this terminal, starting at\n"
+    "its first field, then prints each field's value as Prompt=[value], one a\n"
+    "line, and exit=N with the command that ended the screen (43 Ctrl-Enter,\n"
+    "44 Esc, 32 Enter on the protected field).\n"
+    "\n"
+    "      --read-only  show and navigate the fields without changing them\n"
+    "      --help       display this help and exit\n";
+
+// Writes the bytes as they are: a value may hold any byte, control
+// characters entered with Ctrl-P included.
+void PrintLine(std::string_view prompt, std::string_view value) {
+  std::fwrite(prompt.data(), 1, prompt.size(), stdout);
+  std::fputs("=[", stdout);
+  std::fwrite(value.data(), 1, value.size(), stdout);
+  std::fputs("]\n", stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool read_only = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--read-only") == 0) {
+      read_only = true;
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    } else {
+      std::fprintf(stderr,
+                   "entry-showcase: unrecognized argument '%s' (try 'entry-showcase --help')\n",
+                   argv[i]);
+      return 2;
+    }
+  }
+
+  std::string error;
+  std::unique_ptr<con::GridConsole> terminal = con::OpenTerminalConsole(error);
+  if (!terminal) {
+    std::fprintf(stderr, "entry-showcase: %s\n", error.c_str());
+    return 1;
+  }
+  con::Install(terminal.get());
+
+  entry::EntryScreen screen;
+  showcase::BuildScreen(screen, read_only);
+  const unsigned code = entry::EditScreen(screen, 0, read_only);
+  entry::DisposeEntryScreen(screen);
+
+  // The terminal goes back to its normal state before anything is printed,
+  // so the lines land on the ordinary screen, not inside the form.
+  con::Install(nullptr);
+  terminal.reset();
+
+  for (int i = 0; i < showcase::kFieldCount; ++i) {
+    const showcase::FieldView f = showcase::Field(i);
+    PrintLine(f.prompt, f.value);
+  }
+  std::printf("exit=%u\n", code);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::perror("entry-showcase: standard output");
+    return 1;
+  }
+  return 0;
+}
