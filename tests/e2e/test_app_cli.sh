@@ -4,7 +4,7 @@
 # no terminal to draw on, one line on standard error and status 1.
 set -euo pipefail
 BUILD_DIR=${BF_BUILD_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/build}
-BIN="$BUILD_DIR/bf-appl"
+BIN="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

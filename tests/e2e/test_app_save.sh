@@ -17,15 +17,16 @@ PY
 }
 row() { e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
 
-e2e_start "$BUILD_DIR/bf-appl"
+e2e_start "$(cd "$BUILD_DIR" && pwd)/bf-appl"
 e2e_wait_for "brackenfly artists application" || fail "no title"
 e2e_settle
 [ "$(row 1)" = "                        brackenfly artists application" ] || fail "title row: '$(row 1)'"
 for r in $(seq 3 18); do
   [ "$(row "$r")" = "$(expected_row "$r")" ] || fail "row $r: '$(row "$r")'"
 done
-# The title is in dark grey (bright black).
-e2e_screen_colours | sed -n 1p | grep -q $'\e\\[90m' || fail "title not in dark grey"
+# The title is in dark grey (bright black, as an aixterm or a 256-colour code).
+e2e_screen_colours | sed -n 1p | grep -Eq $'\e\\[([0-9;]*;)?(90|38;5;8)(;[0-9;]*)?m' \
+  || fail "title not in dark grey"
 
 e2e_keys Escape
 e2e_wait_for "Press Esc again to save the application" || fail "no save question"
