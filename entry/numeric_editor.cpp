@@ -1,12 +1,435 @@
 #include "entry/numeric_editor.h"
 
+#include <algorithm>
+#include <bitset>
+#include <string>
+
+#include "console/console.h"
+#include "entry/alerts.h"
+#include "entry/draw.h"
+#include "entry/picture.h"
+#include "entry/state.h"
 #include "entry/string_editor.h"
 
 namespace entry {
+namespace {
 
-// Temporary body: replaced by the numeric editor work.
+// Positions of the picture that the number layout fills with the value's
+// characters: its edit positions and the first run of "$" (the floating
+// currency run takes digits as well).
+void MarkNumberSlots(const PStr& picture, EditMask& slots) {
+  BuildEditMask(picture, slots);
+  int first = picture.Find('$');
+  for (int i = first; first != 0 && i <= picture.Length() && picture[i] == '$'; ++i)
+    slots[i] = true;
+}
+
+// The number layout of FormatValue, with one difference.  A picture without
+// a point has no fraction positions, and the layout keeps only what stands
+// before a value's point, so a number typed with a point (the field's
+// Decimals allow one) would lose its fraction on the screen and in EditBuf.
+// Here such a number keeps its point as one of its characters, right-aligned
+// with the digits: each point goes through the layout as a digit and is put
+// back where that digit landed.  It is put back as "." and not DecimalChar:
+// StripPicture turns DecimalChar back only for pictures with a point, and
+// EditBuf must load again as it was written.
+void FormatNumber(const PStr& picture, const PStr& plain, PStr& display, uint16_t options) {
+  if (picture.Find('.') != 0 || plain.Find('.') == 0) {
+    FormatValue(picture, plain, display, options);
+    return;
+  }
+  PStr value = plain;
+  TrimBlanks(value);
+  const int n = value.Length();
+  std::bitset<256> point_at;  // by offset from the value's right end, 1 = last
+  for (int i = 1; i <= n; ++i) {
+    if (value[i] == '.') {
+      point_at.set(n - i + 1);
+      value[i] = '0';
+    }
+  }
+  const int placed = n - (n > 0 && value[1] == '-' ? 1 : 0);  // the sign is not a digit
+  // A value as long as the picture would be taken for a display text; the
+  // blank in front is trimmed by the layout.
+  if (value.Length() == picture.Length()) value.Insert(1, ' ');
+  FormatValue(picture, value, display, options);
+
+  // The layout fills its slots from the right, one character each, and
+  // passes over separators while characters remain.
+  EditMask slots;
+  MarkNumberSlots(picture, slots);
+  for (int i = picture.Length(), k = 0; i >= 1 && k < placed; --i) {
+    if (!slots[i]) continue;
+    ++k;
+    if (point_at[k]) display[i] = '.';
+  }
+}
+
+class NumberEditor {
+ public:
+  NumberEditor(EntryScreen& screen, EntryField& field)
+      : screen_(screen), field_(field), copy_(field) {
+    // A field always has its picture and EditBuf; the fallbacks only keep a
+    // malformed record from being dereferenced.
+    picture_ = field.Picture ? field.Picture : &own_picture_;
+    buf_ = field.EditBuf ? field.EditBuf : &own_buf_;
+    copy_.Picture = picture_;
+    copy_.EditBuf = buf_;
+  }
+
+  uint8_t Run();
+
+ private:
+  const PStr& Picture() const { return *picture_; }
+  uint8_t& Cmd() { return engine.CurrentCommand; }
+
+  void InitNumberLayout();
+  void LoadNumber();
+  void ClearNumber();
+  void BuildNumberText(PStr& s) const;
+  void DrawNumber();
+  bool AddDigit(uint8_t ch);
+  void CheckAutoAdvance();
+  void DeleteLast();
+  void Commit();
+  void Refuse() {
+    if (screen_.BeepOnError) Beep();
+  }
+
+  EntryScreen& screen_;
+  EntryField& field_;  // the real record: only its Options2 mark is written
+  EntryField copy_;    // what the validation routine and the leave check see
+  PStr* picture_;
+  PStr* buf_;          // the field's EditBuf, shared by the record and the copy
+  PStr own_picture_, own_buf_;
+
+  int row_ = 0, col_ = 0;  // the field's screen position
+
+  // The characters of the number, without sign and without the picture's
+  // point, right-aligned in `capacity_` positions.  Only a loaded value can
+  // be longer than `capacity_`; `free_` then starts below zero, and nothing
+  // can be added until enough has been taken out.  Signed throughout so
+  // that no count can wrap.
+  PStr num_text_;
+  int capacity_ = 0;  // characters a typed number may have
+  int free_ = 0;      // positions of num_text_ not yet used
+  int decimals_ = 0;  // fraction digits
+  int point_pos_ = 0; // first "." of the picture, 0 if none
+  bool negative_ = false;
+  EditMask number_mask_{};
+  int last_pos_ = 0;          // where the cursor stays; 0 when there is none
+  uint8_t check_pic_char_ = 0;
+  bool first_key_ = true;
+  PStr entry_text_;
+  bool done_ = false;
+};
+
+// The capacity counts the positions the number layout can fill with digits:
+// the edit positions before the point (all of them when there is none) and
+// the fraction positions right after it.  For a plain number picture this is
+// the MeasureNumber width less the point; it also holds for pictures that
+// MeasureNumber does not measure fully: literals between the digits
+// ("(999)999" takes six), a point with no fraction ("999." takes three, the
+// cursor stays on the last 9) or with no integer position (".99" takes two).
+void NumberEditor::InitNumberLayout() {
+  const PStr& pic = Picture();
+  const int len = pic.Length();
+  negative_ = false;
+  point_pos_ = pic.Find('.');
+
+  uint16_t width = 0, decimals = 0;
+  MeasureNumber(pic, width, decimals, copy_.Decimals);
+  decimals_ = decimals;
+
+  EditMask mask;
+  BuildEditMask(pic, mask);
+  number_mask_ = mask;
+  if (point_pos_ != 0) number_mask_[point_pos_] = true;
+
+  const int integer_end = point_pos_ != 0 ? point_pos_ - 1 : len;
+  int integer_positions = 0, last_integer = 0;
+  for (int i = 1; i <= integer_end; ++i) {
+    if (mask[i]) {
+      ++integer_positions;
+      last_integer = i;
+    }
+  }
+  if (point_pos_ != 0) {
+    int fraction = 0;
+    while (point_pos_ + fraction < len && mask[point_pos_ + fraction + 1]) ++fraction;
+    if (decimals_ > fraction) decimals_ = fraction;
+    capacity_ = integer_positions + decimals_;
+    last_pos_ = decimals_ != 0 ? point_pos_ + decimals_ : last_integer;
+  } else {
+    capacity_ = integer_positions;
+    last_pos_ = last_integer;
+  }
+  check_pic_char_ = last_pos_ != 0 ? pic[last_pos_] : 0;  // 0 fits nothing
+}
+
+void NumberEditor::LoadNumber() {
+  StripPicture(Picture(), *buf_, num_text_);
+  TrimBlanks(num_text_);
+
+  if (num_text_.Find('.') != 0) {
+    bool nonzero = false;
+    for (int i = 1; i <= num_text_.Length(); ++i)
+      if (num_text_[i] >= '1' && num_text_[i] <= '9') nonzero = true;
+    if (!nonzero) TrimTrailingZeros(num_text_);  // 0.00 is the empty number
+  }
+
+  negative_ = !num_text_.Empty() && num_text_[1] == '-';
+  if (negative_) num_text_.Delete(1, 1);
+
+  if (point_pos_ != 0) {
+    int at = num_text_.Find('.');
+    if (at != 0) num_text_.Delete(at, 1);
+  }
+
+  if (num_text_.View() == "0") num_text_.SetLength(0);
+  int zeros = 0;
+  while (zeros < num_text_.Length() && num_text_[zeros + 1] == '0') ++zeros;
+  num_text_.Delete(1, zeros);
+
+  free_ = capacity_ - num_text_.Length();
+  for (int pad = free_; pad > 0; --pad) num_text_.Insert(1, ' ');
+}
+
+// Also cuts a loaded value that was longer than the capacity: the cleared
+// number is exactly `capacity_` blanks.
+void NumberEditor::ClearNumber() {
+  num_text_.Assign(std::string(static_cast<size_t>(capacity_), ' '));
+  free_ = capacity_;
+  negative_ = false;
+}
+
+// From the entered characters to a plain number: "  123" with two decimals
+// gives "1.23", blanks give "0" (or "0.00"), and the sign goes in front.
+void NumberEditor::BuildNumberText(PStr& s) const {
+  if (point_pos_ != 0) {
+    const int len = s.Length();
+    for (int i = std::max(1, len - decimals_); i <= len; ++i)
+      if (s[i] == ' ') s[i] = '0';
+    s.Insert(std::max(1, len - decimals_ + 1), '.');
+  }
+  TrimBlanks(s);
+  if (s.Empty()) s.Assign("0");
+  if (negative_) s.Insert(1, '-');
+}
+
+void NumberEditor::DrawNumber() {
+  PStr text = num_text_;
+  BuildNumberText(text);
+  FormatNumber(Picture(), text, text, copy_.Options);
+  while (text.Length() < copy_.Width && text.Length() < PStr::kMax) text.Append(' ');
+  DrawValue(text, row_, col_, copy_.Width, 0, copy_.SelFieldAttr, copy_.SelFieldAttr,
+            copy_.PadChar, copy_.Options, Picture(), number_mask_);
+  con::Get().GotoXY(col_ + (last_pos_ != 0 ? last_pos_ - 1 : 0), row_);
+}
+
+bool NumberEditor::AddDigit(uint8_t ch) {
+  if (!CharFits(check_pic_char_, ch, true) || ch == ' ') return false;
+  if (first_key_) {
+    first_key_ = false;
+    if (copy_.Options & foClearFirst) ClearNumber();
+  }
+
+  if (ch == '-') {
+    negative_ = negative_ ? false : free_ > 0;  // the sign takes a position
+    CheckAutoAdvance();
+    return true;
+  }
+
+  const int sign = negative_ ? 1 : 0;
+  const int len = num_text_.Length();
+  if (free_ > sign && engine.InsertMode) {
+    if (ch == '0' && free_ == capacity_) return true;  // a leading zero
+    if (ch == engine.DecimalChar) {
+      // The point of a picture that has one is fixed; a point-less picture
+      // takes a typed one only when it has decimals and none is there yet.
+      if (point_pos_ != 0 || decimals_ == 0 || num_text_.Find('.') != 0) return false;
+      if (free_ == capacity_) {
+        // "0." needs two positions (three with the sign).
+        if (free_ < 2 + sign) return false;
+        num_text_[len] = '0';
+        --free_;
+      }
+      ch = '.';
+    }
+    num_text_.Delete(1, 1);
+    num_text_.Append(ch);
+    --free_;
+  } else if ((capacity_ == 1 || !engine.InsertMode) && ch != '0' && ch != '.' &&
+             ch != engine.DecimalChar && len > 0) {
+    // Overtype, or a one-position number: the last character is replaced.
+    num_text_[len] = ch;
+    if (capacity_ == 1) free_ = 0;
+  }
+  // Otherwise a full number in insert mode drops the character silently.
+  CheckAutoAdvance();
+  return true;
+}
+
+void NumberEditor::CheckAutoAdvance() {
+  if (!done_ && free_ == (negative_ ? 1 : 0) && (copy_.Options & foLeaveRight)) {
+    Cmd() = cmdEnter;
+    done_ = true;
+  }
+}
+
+// Backspace and Del: the last character goes; a lone "0" left over (from a
+// typed "0.") goes with it.  With nothing entered, the sign goes.
+void NumberEditor::DeleteLast() {
+  const int len = num_text_.Length();
+  if (free_ < capacity_ && len > 0) {
+    num_text_.Delete(len, 1);
+    num_text_.Insert(1, ' ');
+    ++free_;
+    if (free_ == capacity_ - 1 && num_text_[len] == '0') {
+      num_text_[len] = ' ';
+      free_ = capacity_;
+    }
+  } else {
+    negative_ = false;
+  }
+}
+
+void NumberEditor::Commit() {
+  DrawNumber();
+  PStr before = *buf_;
+  PStr plain = num_text_;
+  BuildNumberText(plain);
+  FormatNumber(Picture(), plain, *buf_, copy_.Options);
+  if (!copy_.ValidateProc) return;
+
+  uint8_t number = 0;
+  PStr message;
+  if (copy_.ValidateProc(copy_, number, message)) return;
+  // A rejected number is dropped: the field shows its value on entry again.
+  done_ = false;
+  *buf_ = before;
+  LoadNumber();
+  ReportError(screen_, number, message);
+  if (screen_.PreEditHook) screen_.PreEditHook(screen_);
+}
+
+uint8_t NumberEditor::Run() {
+  con::Console& console = con::Get();
+  row_ = copy_.FieldRow;
+  col_ = copy_.FieldCol;
+  ToScreen(screen_, row_, col_);
+
+  const uint16_t saved_shape = console.CursorShape();
+  const bool own_num_lock = (copy_.Options & foNumLock) != 0;
+  bool num_lock_was_on = false;
+  if (own_num_lock) {
+    uint8_t flags = console.KbdFlags();
+    num_lock_was_on = (flags & con::kFlagNumLock) != 0;
+    console.SetKbdFlags(flags | con::kFlagNumLock);
+  }
+  const bool saved_break = console.BreakCheck();
+  console.SetBreakCheck(false);
+
+  entry_text_ = *buf_;
+  InitNumberLayout();
+  LoadNumber();
+
+  // Net effect: a field with its own insert state starts in insert exactly
+  // when 0x0002 is clear; any other field keeps the global mode.
+  const bool own_insert = (copy_.Options & foOwnInsert) != 0;
+  const bool saved_insert = engine.InsertMode;
+  engine.InsertMode = own_insert ? (copy_.Options & foOwnOvertype) != 0 : !engine.InsertMode;
+  ToggleInsertMode();
+
+  field_.Options2 &= static_cast<uint16_t>(~o2Modified);
+  done_ = false;
+  first_key_ = true;
+
+  // A command left pending by a hook comes without a key and so without a
+  // character: a pending cmdChar, cmdIncChoice or cmdDecChoice is taken as
+  // cmdNone, like a key that has no character.
+  bool pending = Cmd() != cmdNone;
+  KeyWord key = 0;
+  const CommandSet allowed = screen_.ReadOnly ? StringViewCommands : NumberEditCommands;
+
+  while (!done_) {
+    DrawNumber();
+    if (pending) {
+      pending = false;
+      key = 0;
+      if (Cmd() == cmdChar) Cmd() = cmdNone;
+    } else {
+      Cmd() = ReadCommand(engine.KeyCommandTable.data(), engine.GetKeyHook, key);
+    }
+    if (Cmd() == cmdIncChoice || Cmd() == cmdDecChoice)
+      Cmd() = (key & 0xFF) != 0 ? cmdChar : cmdNone;  // "+", "-" and space type
+    if (!InSet(allowed, Cmd())) Cmd() = cmdNone;
+    if (Cmd() != cmdChar) first_key_ = false;
+
+    switch (Cmd()) {
+      case cmdNone:
+        Refuse();
+        break;
+      case cmdChar: {
+        uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+        if (CharFits(check_pic_char_, ch, true)) {
+          if (!AddDigit(ch)) Refuse();
+        } else {
+          first_key_ = false;
+          Refuse();
+        }
+        break;
+      }
+      case cmdRestore:
+        LoadNumber();
+        break;
+      case cmdQuit:
+        LoadNumber();
+        done_ = true;
+        break;
+      case cmdDelLine:
+        ClearNumber();
+        break;
+      case cmdDelLeft:
+      case cmdDelChar:
+        DeleteLast();
+        break;
+      case cmdIns:
+        ToggleInsertMode();
+        break;
+      case cmdHelp:
+        if (engine.HelpRoutine) engine.HelpRoutine(4, nullptr, copy_.HelpIndex);
+        break;
+      default:
+        if (Cmd() == cmdLeft || Cmd() == cmdRight || Cmd() == cmdWordLeft ||
+            Cmd() == cmdWordRight || Cmd() == cmdTab || Cmd() == cmdBackTab ||
+            (Cmd() >= cmdEnter && Cmd() <= cmdDone))
+          done_ = true;
+        break;  // cmdHome, cmdEnd, cmdToggle, cmdMouseSel: nothing
+    }
+
+    if (done_) done_ = MayLeaveField(Cmd(), copy_);
+    if (done_ && Cmd() != cmdQuit && !screen_.ReadOnly) Commit();
+  }
+
+  const uint8_t result = Cmd();
+  if (result != cmdQuit && !(*buf_ == entry_text_)) field_.Options2 |= o2Modified;
+  if (own_insert) engine.InsertMode = saved_insert;
+  console.SetBreakCheck(saved_break);
+  console.SetCursorShape(saved_shape);
+  if (own_num_lock) {
+    uint8_t flags = console.KbdFlags();
+    console.SetKbdFlags(num_lock_was_on ? flags | con::kFlagNumLock
+                                        : flags & static_cast<uint8_t>(~con::kFlagNumLock));
+  }
+  return result;
+}
+
+}  // namespace
+
 uint8_t EditNumericField(EntryScreen& screen, EntryField& field) {
-  return EditStringField(0, screen, field);
+  NumberEditor editor(screen, field);
+  return editor.Run();
 }
 
 }  // namespace entry

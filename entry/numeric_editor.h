@@ -12,11 +12,15 @@
 
 namespace entry {
 
+// Commands honoured on a screen that may be edited: cmdChar, cmdRestore, the
+// movements and the three deletions that make sense for a number, and every
+// command from cmdIns on.  A read-only screen uses StringViewCommands.
 inline constexpr CommandSet NumberEditCommands =
     CommandRange(1, 1) | CommandRange(3, 12) | CommandRange(16, 46);
 
 // Edits `field` of `screen`; returns the command that ended editing, also
-// left in engine.CurrentCommand.
+// left in engine.CurrentCommand.  Changes only the field's EditBuf (when a
+// number is committed and accepted) and its modified mark (Options2 0x0080).
 uint8_t EditNumericField(EntryScreen& screen, EntryField& field);
 
 }  // namespace entry
