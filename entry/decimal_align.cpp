@@ -97,7 +97,11 @@ void AlignDecimal(const EditLayout& layout, PStr& text, bool integer_part, bool 
     int at = point != 0 ? point - 1 : layout.LastPos;
     if (layout.Editable(at)) {
       int e = layout.RunEnd(at);
-      int s = std::max(1, layout.RunStart(at) - layout.FormatCount);
+      // Widened left over the positions kept free, but never over a
+      // literal: in a picture whose "$" and "," are not next to its digits
+      // the literals stay put.
+      int s = layout.RunStart(at);
+      for (int n = 0; n < layout.FormatCount && s > 1 && layout.Mask[s - 1]; ++n) --s;
       int i = s;
       while (i <= e && text[i] == ' ') ++i;
       for (; i <= e; ++i)

@@ -55,10 +55,10 @@ void BuildEditLayout(const PStr& picture, EditLayout& layout);
 void PrepareFormattedText(const PStr& picture, const EditLayout& layout, PStr& text);
 
 // Aligns the integer part (blanks moved in front of the digits over the
-// run before the point, widened left by FormatCount; an empty part becomes
-// "0") and/or the fraction (digits closed up towards the point, zeros at
-// the end).  A part whose position next to the point is not editable is
-// left alone, so literals never change.
+// run before the point, widened left by up to FormatCount editable
+// positions; an empty part becomes "0") and/or the fraction (digits closed
+// up towards the point, zeros at the end).  Literals never change: a part
+// whose position next to the point is not editable is left alone.
 void AlignDecimal(const EditLayout& layout, PStr& text, bool integer_part, bool fraction);
 
 }  // namespace entry

@@ -670,6 +670,7 @@ TEST(DecimalAlignTest, AlignsTheChosenParts) {
       {"#.###", "1. 5 ", false, true, "1.500"},
       {"$#,###", "12  3 ", true, true, "   123"},   // over the kept-free positions
       {"##-.##", "1 -.5 ", true, true, "1 -.50"},  // a literal before the point stays
+      {"#-,", "1- ", true, false, "1-0"},          // widening stops at a literal
       {"###", "1 2", true, true, " 12"},
   };
   for (const Case& c : cases) {
