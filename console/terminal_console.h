@@ -2,19 +2,36 @@
 // through S-Lang's screen management, which sends only the cells that
 // changed; keys are read from the terminal's file descriptor and decoded by
 // our own decoder into PC key words.  The terminal is given back in good
-// order on every way out.
+// order on every way out: a normal end, Exit(code), the terminating and
+// crash signals, and an uncaught exception.
+//
+// The logical screen stays 80x25 whatever the terminal's size: a larger
+// terminal shows it at the top left; a smaller one shows only a notice of
+// the size needed until it is large enough again.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "console/grid_console.h"
+#include "console/key_decoder.h"
 
 namespace con {
 
+class TerminalConsole : public GridConsole {
+ public:
+  // The next thing that arrived from the terminal, key or not, with the
+  // bytes that made it (for the key viewer).  Waits like ReadKey; keys
+  // read here are not seen by ReadKey.
+  virtual DecodedInput ReadInput() = 0;
+  // Whether the terminal runs the kitty keyboard protocol for us.
+  virtual bool KittyKeyboard() const = 0;
+};
+
 // Opens the controlling terminal (standard input and output must both be
 // terminals).  On failure returns nullptr and a one-line reason in `error`;
-// nothing has been drawn then.
+// nothing has been drawn then.  Only one terminal console can be open.
+std::unique_ptr<TerminalConsole> OpenTerminal(std::string& error);
 std::unique_ptr<GridConsole> OpenTerminalConsole(std::string& error);
 
 }  // namespace con

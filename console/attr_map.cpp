@@ -1,0 +1,48 @@
+#include "console/attr_map.h"
+
+namespace con {
+
+int PcToAnsiColour(int pc) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[pc & 7];
+}
+
+TermColour MapPcAttr(uint8_t attr, int colours) {
+  TermColour t;
+  t.blink = (attr & 0x80) != 0;
+  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  if (attr == 0x07) {
+    t.terminal_default = true;
+    return t;
+  }
+  if (colours <= 0) {
+    // Without colour only the PC monochrome distinctions survive: bright,
+    // reverse (any background) and blink.
+    t.terminal_default = true;
+    t.bold = (fg & 0x08) != 0;
+    t.reverse = bg != 0;
+    return t;
+  }
+  t.bg = PcToAnsiColour(bg);
+  t.fg = PcToAnsiColour(fg);
+  if (fg & 0x08) {
+    if (colours >= 16) t.fg += 8; else t.bold = true;
+  }
+  return t;
+}
+
+std::string SgrFor(uint8_t attr, int colours) {
+  TermColour t = MapPcAttr(attr, colours);
+  std::string s = "\x1b[0";
+  if (!t.terminal_default) {
+    s += t.fg >= 8 ? ";9" + std::to_string(t.fg - 8) : ";3" + std::to_string(t.fg);
+    s += ";4" + std::to_string(t.bg);
+  }
+  if (t.bold) s += ";1";
+  if (t.blink) s += ";5";
+  if (t.reverse) s += ";7";
+  s += 'm';
+  return s;
+}
+
+}  // namespace con

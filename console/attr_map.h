@@ -1,0 +1,34 @@
+// PC text attributes on a terminal.  A PC attribute holds the background in
+// bits 4-6, the foreground in bits 0-3 (bit 3 bright) and blink in bit 7;
+// the PC numbers its colours blue=1, green=2, red=4, where ANSI numbers
+// red=1, green=2, blue=4.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace con {
+
+struct TermColour {
+  // Attribute 0x07, the start-up attribute, stands for the terminal's own
+  // default colours (so restoring it looks like the user's terminal).
+  bool terminal_default = false;
+  int fg = 7;  // ANSI 0-7, or 8-15 for bright where the terminal has 16 colours
+  int bg = 0;  // ANSI 0-7
+  bool bold = false;     // bright foreground on an 8-colour terminal
+  bool blink = false;    // attribute bit 7
+  bool reverse = false;  // a coloured background on a terminal without colour
+};
+
+// The ANSI colour of PC colour 0-7.
+int PcToAnsiColour(int pc);
+
+// How `attr` shows on a terminal with `colours` colours (0: none, 8, 16 or
+// more).
+TermColour MapPcAttr(uint8_t attr, int colours);
+
+// The SGR sequence that sets `attr` from scratch (it starts with a reset),
+// for text written outside the screen manager.
+std::string SgrFor(uint8_t attr, int colours);
+
+}  // namespace con

@@ -1,0 +1,28 @@
+// Code page 437, the PC's character set, against Unicode.  The screen grid
+// holds CP437 bytes; the terminal shows their glyphs through Unicode, and
+// characters typed on the terminal come back as CP437 bytes.
+//
+// Bytes 0x01-0x1F and 0x7F are the PC's picture glyphs (smileys, card suits,
+// arrows, the house), not control codes: video memory shows them as such.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace con {
+
+// The glyph of a CP437 byte as a Unicode code point.  0x00 shows as a blank,
+// as on the PC.
+char32_t Cp437ToUnicode(uint8_t byte);
+
+// The CP437 byte of a typed Unicode character, or nothing when the code page
+// lacks it.  Only bytes a keyboard can type as characters come back: never
+// 0x00-0x1F or 0x7F (those glyphs map to control keys, so a typed smiley
+// must not act as Ctrl-A).
+std::optional<uint8_t> UnicodeToCp437(char32_t cp);
+
+// A plain-ASCII stand-in for a CP437 byte, for terminals that cannot show
+// Unicode: box drawing becomes + - |, shades #, the rest '?'.
+char Cp437AsciiFallback(uint8_t byte);
+
+}  // namespace con

@@ -1,0 +1,167 @@
+// bf-keys: shows, for every key pressed, the bytes the terminal sent, the PC
+// key word they decode to and the command the form's key table gives the
+// key (or the two-key sequence it ends).  One line per key, scrolling.
+// Esc three times in a row ends it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/key_decoder.h"
+#include "console/terminal_console.h"
+#include "entry/keys.h"
+#include "entry/state.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: bf-keys\n"
+    "Shows what the terminal sends for each key and how the form reads it:\n"
+    "the bytes, the PC key word, and the command the key is bound to.\n"
+    "Press Esc three times in a row to end.\n"
+    "\n"
+    "  --help     display this help and exit\n"
+    "  --version  output version information and exit\n";
+
+// The bytes in a readable form: ESC as \e, other controls as ^X, bytes
+// beyond ASCII in hex.
+std::string Visible(const std::string& bytes) {
+  std::string s;
+  char buf[8];
+  for (unsigned char c : bytes) {
+    if (c == 0x1B) s += "\\e";
+    else if (c < 0x20) { s += '^'; s += static_cast<char>(c + 0x40); }
+    else if (c == 0x7F) s += "^?";
+    else if (c == '\\') s += "\\\\";
+    else if (c < 0x7F) s += static_cast<char>(c);
+    else { std::snprintf(buf, sizeof buf, "\\x%02x", c); s += buf; }
+  }
+  return s;
+}
+
+// Follows the key table as the command reader does: a first key is taken
+// as it is, a second one folded (letters to control codes), so the line of
+// the second key shows what the pair means.
+class CommandTracker {
+ public:
+  std::string Next(con::KeyWord key) {
+    uint8_t ch = key & 0xFF;
+    if (ch == 0) {
+      keys_[length_++] = 0;
+      keys_[length_++] = static_cast<uint8_t>(key >> 8);
+    } else {
+      if (length_ > 0) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+        if (ch >= 0x41 && ch <= 0x5F) ch = static_cast<uint8_t>(ch - 0x40);
+      }
+      keys_[length_++] = ch;
+    }
+    uint8_t command = 0;
+    int position = 0;
+    entry::MatchResult m = entry::MatchKeys(entry::engine.KeyCommandTable.data(), keys_,
+                                            length_, command, position);
+    std::string text;
+    if (m == entry::mrPartial && length_ < 4) return "... waiting for the second key";
+    if (m == entry::mrExact) {
+      text = std::string(entry::CommandName(command));
+    } else if (length_ == 1 && keys_[0] >= 0x20 && keys_[0] != 0x7F) {
+      text = std::string(entry::CommandName(entry::cmdChar));
+    } else {
+      text = std::string(entry::CommandName(entry::cmdNone));
+    }
+    if (first_of_two_) text += " (with the key before)";
+    first_of_two_ = false;
+    length_ = 0;
+    return text;
+  }
+  // After a first key that begins a two-key sequence.
+  void MarkWaiting() { first_of_two_ = true; }
+
+ private:
+  uint8_t keys_[8] = {};
+  int length_ = 0;
+  bool first_of_two_ = false;
+};
+
+void Line(con::Console& c, const std::string& text) {
+  std::string t = text.substr(0, con::Console::kCols - 1);
+  c.Write(t);
+  c.Write("\r\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("bf-keys 2.0");
+      return 0;
+    }
+    std::fprintf(stderr, "bf-keys: unrecognized argument '%s'; try 'bf-keys --help'\n", argv[i]);
+    return 2;
+  }
+
+  std::string error;
+  auto terminal = con::OpenTerminal(error);
+  if (!terminal) {
+    std::fprintf(stderr, "bf-keys: %s\n", error.c_str());
+    return 1;
+  }
+  con::Install(terminal.get());
+  con::Console& c = *terminal;
+  c.SetBreakCheck(false);
+  entry::ResetEngineState();
+  // The form's own two bindings, so the viewer shows what the form does.
+  entry::AddCommand(entry::cmdUser1, 1, 0x3000, 0);
+  entry::AddCommand(entry::cmdUser2, 1, 0x3C00, 0);
+
+  c.SetTextAttr(0x07);
+  c.ClearScreen();
+  c.SetTextAttr(0x0F);
+  Line(c, "bf-keys: press keys to see what arrives; Esc three times in a row ends.");
+  c.SetTextAttr(0x07);
+  Line(c, std::string("Keyboard protocol: ") +
+              (terminal->KittyKeyboard() ? "kitty (disambiguate)" : "legacy"));
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%-28s  %-6s  %-15s  %s", "bytes", "key", "name", "command");
+  Line(c, buf);
+
+  CommandTracker tracker;
+  int escs = 0;
+  while (escs < 3) {
+    con::DecodedInput in = terminal->ReadInput();
+    std::string shown = Visible(in.bytes);
+    if (shown.size() > 28) shown = shown.substr(0, 25) + "...";
+    switch (in.kind) {
+      case con::DecodedInput::kKey: {
+        std::string command = tracker.Next(in.key);
+        if (command.rfind("...", 0) == 0) tracker.MarkWaiting();
+        std::snprintf(buf, sizeof buf, "%-28s  0x%04X  %-15s  %s", shown.c_str(), in.key,
+                      con::DescribeKeyWord(in.key).c_str(), command.c_str());
+        escs = in.key == con::pckey::kEsc ? escs + 1 : 0;
+        break;
+      }
+      case con::DecodedInput::kPasteBegin:
+        std::snprintf(buf, sizeof buf, "%-28s  paste begins", shown.c_str());
+        break;
+      case con::DecodedInput::kPasteEnd:
+        std::snprintf(buf, sizeof buf, "%-28s  paste ends", shown.c_str());
+        break;
+      case con::DecodedInput::kKittyFlags:
+        std::snprintf(buf, sizeof buf, "%-28s  kitty keyboard reply (flags %d)", shown.c_str(),
+                      in.value);
+        break;
+      case con::DecodedInput::kDeviceAttributes:
+        std::snprintf(buf, sizeof buf, "%-28s  device attributes reply", shown.c_str());
+        break;
+      case con::DecodedInput::kIgnored:
+        std::snprintf(buf, sizeof buf, "%-28s  (not a key: swallowed)", shown.c_str());
+        break;
+    }
+    Line(c, buf);
+  }
+  c.Exit(0);
+}
