@@ -19,7 +19,12 @@ inline constexpr CommandSet StringViewCommands =
 
 // Mode: how the field was entered (1 after cmdLeft, 2 after cmdBackTab,
 // 3 after cmdWordLeft, else 0).  Returns the command that ended editing,
-// also left in engine.CurrentCommand.
+// also left in engine.CurrentCommand.  EditBuf receives the text only when
+// it is accepted; the caller's variable is never written here.
+//
+// A picture with nothing to edit keeps the cursor on the field's first
+// cell, refuses every character and lets only the leaving commands act.
+// A rejection by ValidateProc that names no error is reported as number 0.
 uint8_t EditStringField(uint8_t mode, EntryScreen& screen, EntryField& field);
 
 // Flips engine.InsertMode and sets the cursor shape (thick in insert,
