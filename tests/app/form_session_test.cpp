@@ -29,7 +29,7 @@ using con::KeyWord;
 
 constexpr KeyWord kTab = 0x0F09, kShiftTab = 0x0F00, kEsc = 0x011B, kPgDn = 0x5100,
                   kPgUp = 0x4900, kCtrlEnter = 0x1C0A, kCtrlY = 0x1519, kCtrlPgUp = 0x8400,
-                  kAltB = 0x3000, kF2 = 0x3C00, kCtrlK = 0x250B, kCtrlD = 0x2004,
+                  kDown = 0x5000, kAltB = 0x3000, kF2 = 0x3C00, kCtrlK = 0x250B, kCtrlD = 0x2004,
                   kCtrlQ = 0x1011;
 
 constexpr uint8_t kPrompt = 0x07, kField = 0x08, kEditing = 0x8F;
@@ -291,6 +291,51 @@ TEST_F(FormSessionTest, PagesKeepTheirValuesAcrossPgUpAndPgDn) {
 
   EXPECT_EQ(File(), ExpectedFile(page2));
   ExpectNoBeeps();
+}
+
+TEST_F(FormSessionTest, TwentyPagesKeepTheirValuesAndTheEndsStayPut) {
+  // Page k gets "pk", "ak" and "jk" in its required fields.  Each new page
+  // opens at Join as, where the one before was left.
+  auto fill = [](int k, bool at_join_as) {
+    std::string n = std::to_string(k);
+    Batch b;
+    if (at_join_as) b = {("j" + n).c_str(), kCtrlPgUp};
+    b.push_back(("p" + n).c_str());
+    b.push_back(kTab);
+    b.push_back(("a" + n).c_str());
+    for (int i = 0; i < 7; ++i) b.push_back(kDown);  // down to Join as
+    if (!at_join_as) b.push_back(("j" + n).c_str());
+    b.push_back(kPgDn);
+    return b;
+  };
+  std::vector<Batch> batches;
+  for (int k = 1; k <= 20; ++k) batches.push_back(fill(k, k > 1));
+  Batch back(19, kPgUp);
+  back.push_back(kPgUp);  // page 1 stays
+  batches.push_back(back);
+  batches.push_back(Batch(19, kPgDn));
+  batches.push_back({kEsc});
+  batches.push_back({kEsc});
+  EXPECT_EQ(Session(batches), 0);
+
+  auto page = [](int k) {
+    Values v;
+    v[kAlias] = "p" + std::to_string(k);
+    v[kAbbreviation] = "a" + std::to_string(k);
+    v[kAge] = " 0";  // passed through empty on the way down
+    v[kJoinAs] = "j" + std::to_string(k);
+    return v;
+  };
+  for (int k = 1; k < 20; ++k) {
+    SCOPED_TRACE("new page " + std::to_string(k + 1));
+    ExpectForm(After(k), {}, kJoinAs);
+  }
+  ExpectForm(After(20), page(20), kJoinAs);  // PgDn on page 20 keeps it
+  ExpectForm(After(21), page(1), kJoinAs);
+  ExpectForm(After(22), page(20), kJoinAs);
+  Values saved = page(20);
+  saved[kAge] = "0";
+  EXPECT_EQ(File(), ExpectedFile(saved));
 }
 
 TEST_F(FormSessionTest, RequiredFieldsHoldBackLeavingWithABeepAndTheCursorOnTheBlankOne) {
