@@ -17,8 +17,8 @@ constexpr const char* kHelp =
     "Usage: entry-showcase [--read-only]\n"
     "Runs an 80x25 entry screen once, full screen in this terminal, starting at\n"
     "its first field, then prints each field's value as Prompt=[value], one a\n"
-    "line, and exit=N with the command that ended the screen (43 Ctrl-Enter,\n"
-    "44 Esc, 32 Enter on the protected field).\n"
+    "line, and exit=N with the command that ended the screen (43 Ctrl-Enter or\n"
+    "Ctrl-K D, 44 Esc, 32 Enter on the protected field).\n"
     "\n"
     "      --read-only  show and navigate the fields without changing them\n"
     "      --help       display this help and exit\n";

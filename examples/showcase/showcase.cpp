@@ -133,7 +133,8 @@ void PaintFrame(bool read_only) {
               kTitleAttr);
   c.WriteText(20, kPromptCol, "Tab, Enter, Down: next field    Shift-Tab, Up: previous field",
               kHintAttr);
-  c.WriteText(21, kPromptCol, "F1: help    Ctrl-Enter: done    Esc: quit", kHintAttr);
+  c.WriteText(21, kPromptCol, "F1: help    Ctrl-Enter or Ctrl-K D: done    Esc: quit",
+              kHintAttr);
 }
 
 }  // namespace
@@ -176,7 +177,8 @@ void BuildScreen(entry::EntryScreen& screen, bool read_only) {
 }
 
 FieldView Field(int index) {
-  return {kFields.at(static_cast<size_t>(index)).prompt, g_values.at(static_cast<size_t>(index)).View()};
+  const size_t i = static_cast<size_t>(index);
+  return {kFields.at(i).prompt, g_values.at(i).View()};
 }
 
 }  // namespace showcase

@@ -25,8 +25,8 @@ inline constexpr int kErrorRow = 24;
 inline constexpr int kHelpRow = 25;
 
 // Sets the engine defaults, colours and help routine, fills the variables
-// with their start values and adds every field to `screen`, which must not
-// have been initialised yet.  Needs the console installed.
+// with their start values, paints the frame and (re)initialises `screen`
+// with every field.  Needs the console installed.
 void BuildScreen(entry::EntryScreen& screen, bool read_only);
 
 // The fields in row order, reading the variables as they are now.

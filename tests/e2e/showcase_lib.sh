@@ -1,12 +1,15 @@
 # Helpers for the entry-showcase sessions; source after lib.sh.
 
 SHOWCASE="$BUILD_DIR/entry-showcase"
-SHOWCASE_PROMPTS='Price|Quantity|Amount|Fee|Code|Phone|Password|Member ID|Internal|Agree|Flag|Time|Notes|Even|Initials|Required'
+SHOWCASE_PROMPTS='Price|Quantity|Amount|Fee|Code|Phone|Password|Member ID|Internal|Agree|Flag'
+SHOWCASE_PROMPTS+='|Time|Notes|Even|Initials|Required'
 
 # showcase_start [ARG...]: runs the program and waits for its last field.
+# A shell around it prints its exit status when it ends: tmux may report the
+# pane dead a long while before it has collected the status.
 showcase_start() {
   [ -x "$SHOWCASE" ] || fail "$SHOWCASE is not built"
-  e2e_start "$SHOWCASE" "$@"
+  e2e_start sh -c '"$0" "$@"; echo "status=$?"' "$SHOWCASE" "$@"
   e2e_wait_for "Required" || fail "the showcase screen did not appear"
   e2e_settle 0.2
 }
@@ -27,13 +30,16 @@ expect_row_blank() {
 # expect_cursor COL ROW: the cursor is there (1-based).
 expect_cursor() {
   local want="$(($1 - 1)),$(($2 - 1))"
-  [ "$(e2e_cursor)" = "$want" ] || fail "cursor should be at column $1 row $2, is at $(e2e_cursor) (0-based)"
+  [ "$(e2e_cursor)" = "$want" ] ||
+    fail "cursor should be at column $1 row $2, is at $(e2e_cursor) (0-based)"
 }
 
 # showcase_wait_exit: the program has ended with status 0.
 showcase_wait_exit() {
-  e2e_wait_exit || fail "the showcase did not end"
-  [ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status)"
+  e2e_wait_for "status=" || fail "the showcase did not end"
+  local status
+  status=$(e2e_screen | sed -n 's/^status=//p')
+  [ "$status" = 0 ] || fail "exit status '$status'"
 }
 
 # showcase_output: the lines the program printed after giving the terminal
