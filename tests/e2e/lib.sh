@@ -60,11 +60,12 @@ e2e_wait_for() {
   return 1
 }
 
-# e2e_wait_exit [SECONDS]: waits until the program has ended.
+# e2e_wait_exit [SECONDS]: waits until the program has ended and tmux has
+# collected its exit status (the pane can be marked dead a moment before).
 e2e_wait_exit() {
   local limit=${1:-5} i
   for ((i = 0; i < limit * 20; i++)); do
-    if e2e_dead; then return 0; fi
+    if e2e_dead && [ -n "$(e2e_status)" ]; then return 0; fi
     sleep 0.05
   done
   echo "program did not end" >&2
