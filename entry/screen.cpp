@@ -25,11 +25,13 @@ struct FieldBlocks {
   void* prompt = nullptr;
 };
 
+// Gives the blocks back picture, EditBuf, prompt, record; blocks never
+// obtained are null and cost nothing.
 void FreeBlocks(const FieldBlocks& b) {
   con::Console& c = con::Get();
-  c.Free(b.prompt, sizeof(PStr));
-  c.Free(b.edit_buf, sizeof(PStr));
   c.Free(b.picture, sizeof(PStr));
+  c.Free(b.edit_buf, sizeof(PStr));
+  c.Free(b.prompt, sizeof(PStr));
   c.Free(b.record, sizeof(EntryField));
 }
 

@@ -36,10 +36,13 @@ class HeapCountingConsole : public con::MemoryConsole {
         EXPECT_EQ(it->second, size) << "freed with another size";
         live_.erase(it);
       }
+      freed.push_back(block);
     }
     MemoryConsole::Free(block, size);
   }
   size_t LiveBlocks() const { return live_.size(); }
+
+  std::vector<void*> freed;  // in the order given back
 
  private:
   std::map<void*, size_t> live_;
@@ -175,6 +178,7 @@ TEST_F(ScreenTest, FieldsAreLinkedInOrderAndCopyTheDefaults) {
 TEST_F(ScreenTest, SettersChangeOnlyFieldsAddedAfterThem) {
   Add("XXXX", 1, 1, 4);
   entry::SetRequiredOption(true);
+  entry::SetClearFirstOption(true);
   entry::SetPromptAttr(0x1E);
   entry::SetFieldAttr(8);
   entry::SetSelFieldAttr(0x8F);
@@ -191,7 +195,7 @@ TEST_F(ScreenTest, SettersChangeOnlyFieldsAddedAfterThem) {
   const EntryField* f1 = f0->Next;
   const EntryField* f2 = f1->Next;
   EXPECT_EQ(f0->Options, 0x0268);
-  EXPECT_EQ(f1->Options, 0x1268);
+  EXPECT_EQ(f1->Options, 0x126C);
   EXPECT_EQ(f2->Options, 0x8208);  // numeric on; clear-first, leave-at-edges off
   EXPECT_EQ(f0->PromptAttr, 7);
   EXPECT_EQ(f1->PromptAttr, 0x1E);
@@ -402,8 +406,13 @@ TEST_F(ScreenTest, DisposeReleasesEverythingAndTheScreenTakesNewFields) {
   var.Assign("kept");
   Add("XXXXXXXXXX", 1, 1, 10, var.Var());
   Add("XXXXXXXXXX", 2, 1, 10, var.Var());
+  std::vector<void*> blocks;  // per field: picture, EditBuf, prompt, record
+  for (EntryField* f = screen.FirstField; f; f = f->Next)
+    blocks.insert(blocks.end(), {f->Picture, f->EditBuf, f->Prompt, f});
   screen.CurFieldNum = 1;
+  heap.freed.clear();
   entry::DisposeEntryScreen(screen);
+  EXPECT_EQ(heap.freed, blocks);
   EXPECT_EQ(heap.LiveBlocks(), 0u);
   EXPECT_EQ(screen.FieldCount, 0);
   EXPECT_EQ(screen.FirstField, nullptr);
