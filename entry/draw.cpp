@@ -92,7 +92,11 @@ void DrawValue(const PStr& text, int row, int col, int width, int scroll, uint8_
                                                      static_cast<size_t>(count));
   con::Console& c = con::Get();
   // MaskChar is itself a control byte: a masked value keeps its glyphs.
-  if (ctrl_attr == attr || masked || !engine.ShowCtrlChars) {
+  // Cells go one at a time only when a control character is there to take
+  // its own colour; otherwise the value is one write.
+  const bool has_ctrl = std::any_of(cells.begin(), cells.end(),
+                                    [](char ch) { return static_cast<uint8_t>(ch) < 0x20; });
+  if (ctrl_attr == attr || masked || !engine.ShowCtrlChars || !has_ctrl) {
     c.WriteText(row, col, cells, attr);
     return;
   }

@@ -158,6 +158,11 @@ TEST_F(DrawTest, DrawValueShowsTheWidthAfterTheScrolledPart) {
   entry::DrawValue(PStr("abcdefgh"), 1, 1, 4, 2, 0x70, 0x70, ' ', 0, PStr("XXXXXXXX"),
                    MaskOf("XXXXXXXX"));
   EXPECT_EQ(Cells(1, 1, 5), "cdef\xfe");
+  // The same on the cell-by-cell path, with a control character in view.
+  entry::DrawValue(PStr("ab\x01" "d\x02" "fgh"), 2, 1, 4, 2, 0x70, 0x4F, ' ', 0,
+                   PStr("XXXXXXXX"), MaskOf("XXXXXXXX"));
+  EXPECT_EQ(Cells(2, 1, 5), "AdBf\xfe");
+  ExpectAttrs(2, 1, "#.#.", {{'.', 0x70}, {'#', 0x4F}});
 }
 
 TEST_F(DrawTest, EmptyFieldCoversTheTemplateInFieldColour) {
@@ -284,6 +289,34 @@ class MouseConsole : public con::MemoryConsole {
   bool visible = true;
   int writes_while_visible = 0;
 };
+
+// Counts the console writes a drawing makes.
+class WriteCountingConsole : public con::MemoryConsole {
+ public:
+  void WriteText(int row, int col, std::string_view bytes, uint8_t attr) override {
+    ++writes;
+    MemoryConsole::WriteText(row, col, bytes, attr);
+  }
+  void WriteRepeat(int row, int col, uint8_t ch, int count, uint8_t attr) override {
+    ++writes;
+    MemoryConsole::WriteRepeat(row, col, ch, count, attr);
+  }
+  int writes = 0;
+};
+
+TEST_F(DrawTest, AValueWithoutControlCharactersIsOneWriteEvenInTwoColours) {
+  WriteCountingConsole counting;
+  con::Console* previous = con::Install(&counting);
+  entry::SetFieldAttr(0x08);
+  entry::SetCtrlAttr(0x07);
+  ShortString<20> var;
+  var.Assign("Z");
+  EntryField& f = Add("P", 1, 1, std::string(20, 'X'), 3, 20, 20, var.Var());
+  entry::DrawField(screen, f, true);
+  EXPECT_EQ(counting.writes, 1);
+  EXPECT_EQ(counting.RowText(3).substr(19, 20), "Z" + std::string(19, ' '));
+  con::Install(previous);
+}
 
 TEST_F(DrawTest, ThePointerIsHiddenWhileWritingAndShownAgainAfter) {
   MouseConsole mouse;
