@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# bf-keys under several terminal types: the bytes and key words of the
+# form's keys, no key raising a signal, three Escs ending it with status 0,
+# and its last screen still readable afterwards.
+source "$(dirname "$0")/lib.sh"
+BIN="$(cd "$BUILD_DIR" && pwd)/bf-keys"
+
+line_has() {  # line_has TEXT...: some line holds all TEXTs
+  local l
+  while IFS= read -r l; do
+    local all=1 t
+    for t in "$@"; do [[ "$l" == *"$t"* ]] || all=0; done
+    [ $all = 1 ] && return 0
+  done < <(e2e_screen)
+  return 1
+}
+
+for term in xterm-256color tmux-256color screen linux; do
+  E2E_TERM=$term e2e_start "$BIN"
+  e2e_wait_for "Esc three times" || fail "$term: bf-keys did not start"
+  e2e_keys Up C-Left End C-PageUp F1 F2 F12 M-b BTab C-c C-z 'C-\' C-g Z Enter C-k d BSpace
+  e2e_settle 0.5
+  e2e_dead && fail "$term: a key ended the program"
+  line_has '\e' 0x4800 Up cmdUp || fail "$term: Up"
+  line_has 0x7300 Ctrl-Left cmdWordLeft || fail "$term: Ctrl-Left"
+  line_has 0x4F00 End cmdEnd || fail "$term: End"
+  line_has 0x8400 Ctrl-PgUp cmdFirstField || fail "$term: Ctrl-PgUp"
+  line_has 0x3B00 F1 cmdHelp || fail "$term: F1"
+  line_has 0x3C00 F2 cmdUser2 || fail "$term: F2"
+  line_has 0x8600 F12 cmdNone || fail "$term: F12"
+  line_has '\eb' 0x3000 Alt-B cmdUser1 || fail "$term: Alt-B"
+  line_has '\e[Z' 0x0F00 Shift-Tab cmdBackTab || fail "$term: Shift-Tab"
+  line_has '^C' 0x0000 Ctrl-Break cmdQuit || fail "$term: Ctrl-C"
+  line_has '^Z' 0x2C1A || fail "$term: Ctrl-Z"
+  line_has '^\' 0x2B1C || fail "$term: Ctrl-\\"
+  line_has '^G' 0x2207 cmdDelChar || fail "$term: Ctrl-G"
+  line_has 0x2C5A "'Z'" cmdChar || fail "$term: Z"
+  line_has '^M' 0x1C0D Enter cmdEnter || fail "$term: Enter"
+  line_has 0x2064 cmdDone || fail "$term: Ctrl-K D"
+  line_has '^?' cmdDelLeft || fail "$term: Backspace"
+  e2e_keys Escape Escape Escape
+  e2e_wait_exit || fail "$term: three Escs did not end it"
+  e2e_settle 0.2
+  [ "$(e2e_status)" = 0 ] || fail "$term: status $(e2e_status)"
+  line_has 0x3000 Alt-B || fail "$term: last screen gone"
+  [ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 0 ] || fail "$term: still on the alternate screen"
+  e2e_stop
+  E2E_TMP=$(mktemp -d)
+done
+echo "ok"
