@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(MemoryConsole, TextOutputAtCursorWrapsScrollsAndHandlesControls) {
@@ -29,10 +31,39 @@ TEST(MemoryConsole, DirectWritesClipAndNeverMoveTheCursor) {
   EXPECT_EQ(m.WhereY(), 6);
 }
 
+TEST(MemoryConsole, ClearUsesTheCurrentAttributeAndOutsidePositionsAreIgnored) {
+  con::MemoryConsole m;
+  m.WriteText(1, 1, "old", 0x07);
+  m.GotoXY(30, 12);
+  m.SetTextAttr(0x1F);
+  m.ClearScreen();
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(m.RowText(r), std::string(80, ' ')) << "row " << r;
+    EXPECT_EQ(m.RowAttrs(r), std::string(80, '\x1f')) << "row " << r;
+  }
+  EXPECT_EQ(m.WhereX(), 1);
+  EXPECT_EQ(m.WhereY(), 1);
+  const struct {
+    int col, row;
+  } outside[] = {{0, 5}, {81, 5}, {5, 0}, {5, 26}};
+  m.GotoXY(7, 9);
+  for (const auto& p : outside) {
+    m.GotoXY(p.col, p.row);
+    EXPECT_EQ(m.WhereX(), 7) << "col " << p.col << " row " << p.row;
+    EXPECT_EQ(m.WhereY(), 9) << "col " << p.col << " row " << p.row;
+  }
+  m.SetTextAttr(0x4E);
+  m.NormVideo();
+  EXPECT_EQ(m.TextAttr(), 0x07);
+}
+
 TEST(MemoryConsole, ScriptThatRunsDryEndsTheRun) {
   con::MemoryConsole m;
   m.PushKeys({0x011B});
+  EXPECT_TRUE(m.KeyPressed());
+  EXPECT_TRUE(m.KeyPressed()) << "asking consumes nothing";
   EXPECT_EQ(m.ReadKey(), 0x011B);
+  EXPECT_FALSE(m.KeyPressed());
   EXPECT_THROW(m.ReadKey(), con::ScriptExhausted);
   EXPECT_THROW(m.WaitForInput(), con::ScriptExhausted);
 }
@@ -55,6 +86,25 @@ TEST(MemoryConsole, CharKeysCarryUsScanCodes) {
   EXPECT_EQ(con::CharKey('\t'), 0x0F09);
   EXPECT_EQ(con::CharKey('\b'), 0x0E08);
   EXPECT_EQ(con::CharKey('\n'), 0x1C0A);
+}
+
+TEST(TextUtilities, PadAndCentre) {
+  const struct {
+    const char* text;
+    int width;
+    std::string padded, centred;
+  } cases[] = {
+      {"ab", 5, "ab   ", " ab  "},  // the odd space goes right
+      {"abc", 5, "abc  ", " abc "},
+      {"", 3, "   ", "   "},
+      {"abcdef", 4, "abcdef", "abcdef"},  // longer text unchanged
+      {"abcd", 4, "abcd", "abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\" in " + std::to_string(c.width));
+    EXPECT_EQ(con::PadRight(c.text, c.width), c.padded);
+    EXPECT_EQ(con::Centre(c.text, c.width), c.centred);
+  }
 }
 
 }  // namespace
