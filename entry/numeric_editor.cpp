@@ -189,6 +189,10 @@ void NumberEditor::LoadNumber() {
   if (num_text_.View() == "0") num_text_.SetLength(0);
   int zeros = 0;
   while (zeros < num_text_.Length() && num_text_[zeros + 1] == '0') ++zeros;
+  // A point kept as a character (a picture without one) keeps the zero in
+  // front of it, as typing the point enters it: "0.5" loads as it was written.
+  if (point_pos_ == 0 && zeros > 0 && zeros < num_text_.Length() && num_text_[zeros + 1] == '.')
+    --zeros;
   num_text_.Delete(1, zeros);
 
   free_ = capacity_ - num_text_.Length();

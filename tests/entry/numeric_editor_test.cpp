@@ -24,6 +24,8 @@ constexpr KeyWord kTab = 0x0F09, kEnter = 0x1C0D, kBksp = 0x0E08, kEsc = 0x011B;
 constexpr KeyWord kCtrlR = 0x1312, kCtrlY = 0x1519, kCtrlT = 0x1414;
 constexpr KeyWord kLeft = 0x4B00, kRight = 0x4D00, kDel = 0x5300, kIns = 0x5200;
 constexpr KeyWord kF1 = 0x3B00;
+constexpr KeyWord kCtrlLeft = 0x7300, kCtrlRight = 0x7400, kCtrlEnter = 0x1C0A;
+constexpr KeyWord kHome = 0x4700, kEnd = 0x4F00;
 
 // The form's numeric fields: numeric, push-out, leave at both edges, trim,
 // clear on the first character.
@@ -133,6 +135,10 @@ TEST_F(NumericEditorTest, KeysToNumber) {
       {"DelWord is not honoured", "XX", kPlain, 0, " 1", Script{kCtrlT} + kTab, true, " 1", cmdTab, false},
       {"Left leaves", "XX", kAgeOptions, 0, "  ", T("7") + kLeft, true, " 7", cmdLeft, true},
       {"Right leaves", "XX", kAgeOptions, 0, "  ", T("7") + kRight, true, " 7", cmdRight, true},
+      {"WordLeft leaves", "XX", kAgeOptions, 0, "  ", T("7") + kCtrlLeft, true, " 7", cmdWordLeft, true},
+      {"WordRight leaves", "XX", kAgeOptions, 0, "  ", T("7") + kCtrlRight, true, " 7", cmdWordRight, true},
+      {"Done leaves", "XX", kAgeOptions, 0, "  ", T("7") + kCtrlEnter, true, " 7", cmdDone, true},
+      {"Home and End do nothing", "XX", kPlain, 0, "  ", T("7") + kHome + kEnd + T("8") + kTab, true, "78", cmdTab, true},
       {"overtype replaces, ignores 0, never full", "XX", kAgeOptions, 0, "  ", T("780") + kTab, false, " 8", cmdTab, true},
       {"Ins switches to overtype", "XX", kAgeOptions, 0, "  ", Script{kIns} + T("78") + kTab, true, " 8", cmdTab, true},
       {"own overtype beats global insert", "XX", kAgeOptions | 0x0003, 0, "  ", T("78") + kTab, true, " 8", cmdTab, true},
@@ -157,6 +163,7 @@ TEST_F(NumericEditorTest, KeysToNumber) {
       {"second point refused", "#####", kPlain, 2, "     ", T("1..5") + kTab, true, "  1.5", cmdTab, true},
       {"negative with a point", "#####", kPlain, 2, "     ", T("-2.5") + kTab, true, " -2.5", cmdTab, true},
       {"typed point loads again", "#####", kPlain, 2, "  1.5", Script{kBksp} + T("7") + kTab, true, "  1.7", cmdTab, true},
+      {"typed point reloads as written", "#####", kPlain, 2, " -0.5", {kTab}, true, " -0.5", cmdTab, false},
       {"zero and point deleted together", "#####", kPlain, 2, "     ", T(".") + kBksp + kTab, true, "    0", cmdTab, true},
       {"point with separators", "#,###", kPlain, 2, "     ", T("1.5") + kTab, true, "  1.5", cmdTab, true},
       {"no room for 0. in one position", "#", kPlain, 1, " ", T(".") + kTab, true, "0", cmdTab, true},
