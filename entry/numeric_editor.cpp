@@ -263,8 +263,7 @@ bool NumberEditor::AddDigit(uint8_t ch) {
     num_text_.Delete(1, 1);
     num_text_.Append(ch);
     --free_;
-  } else if ((capacity_ == 1 || !engine.InsertMode) && ch != '0' && ch != '.' &&
-             ch != engine.DecimalChar && len > 0) {
+  } else if ((capacity_ == 1 || !engine.InsertMode) && ch != '0' && ch != '.' && len > 0) {
     // Overtype, or a one-position number: the last character is replaced.
     num_text_[len] = ch;
     if (capacity_ == 1) free_ = 0;

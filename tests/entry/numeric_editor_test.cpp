@@ -197,6 +197,25 @@ TEST_F(NumericEditorTest, KeysToNumber) {
   }
 }
 
+// The point key is DecimalChar, but only "." is kept out of an overtyped
+// position; a DecimalChar of another value overtypes like any character.
+TEST_F(NumericEditorTest, PointKeyFollowsDecimalChar) {
+  engine.DecimalChar = ',';
+  EntryField& f = Field("XXXXX", kPlain, 2, "     ");
+  Edit(f, T("1,5") + kTab);
+  EXPECT_EQ(f.EditBuf->Str(), "  1.5");
+
+  engine.InsertMode = false;
+  entry::DisposeEntryScreen(screen);
+  EntryField& g = Field("XX", kPlain, 0, "  ");
+  Edit(g, T("5.") + kTab);
+  EXPECT_EQ(g.EditBuf->Str(), " 5");
+  entry::DisposeEntryScreen(screen);
+  EntryField& h = Field("XX", kPlain, 0, "  ");
+  Edit(h, T("5,") + kTab);
+  EXPECT_EQ(h.EditBuf->Str(), " ,");
+}
+
 TEST_F(NumericEditorTest, RefusedKeysBeepOnlyWhenTheScreenSaysSo) {
   const Script keys = T(" 5.") + kTab;  // space and point refused
   EntryField& f = Field("XX", kAgeOptions, 0, "  ");
