@@ -348,6 +348,11 @@ void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t
     // fixed currency placed above.
   }
 
+  // Bytes 1..8 behind the point (after the fraction) show their substitute
+  // too; the fraction positions themselves are edit positions.
+  for (int i = start + 1; i <= len; ++i)
+    if (IsSubstByte(picture[i])) out[i] = engine.LiteralSubst[picture[i] - 1];
+
   if (point_pos > 1 && out[point_pos - 1] == ' ') out[point_pos - 1] = '0';
   display = out;
 }

@@ -132,6 +132,7 @@ TEST_F(PictureTest, FormatValueTextLayout) {
   entry::engine.LiteralSubst[7] = ':';
   EXPECT_EQ(Format(std::string("99\x01" "99\x08" "X"), "1231z"), "12/31:z");
   EXPECT_EQ(Format(std::string("9\x01" "9.9"), "12.5"), "1/2.5");
+  EXPECT_EQ(Format(std::string("99.9\x08"), "1.5"), " 1.5:") << "behind the fraction";
   // Unchanged defaults show a picture byte as itself.
   entry::ResetEngineState();
   EXPECT_EQ(Format(std::string("X\x02X"), "ab"), std::string("a\x02" "b"));
