@@ -72,8 +72,9 @@ int AppendKeyBytes(KeyWord key, uint8_t* out, int length) {
   return length;
 }
 
-// A second or later typed character: letters and "@".."_" become their
-// control codes, so Ctrl-K D, Ctrl-K d and Ctrl-K Ctrl-D read alike.
+// A second or later typed character: letters and "A".."_" become their
+// control codes 1..31, so Ctrl-K D, Ctrl-K d and Ctrl-K Ctrl-D read alike;
+// "@" and "`" stay as they are.
 uint8_t Fold(uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
   if (ch >= 0x41 && ch <= 0x5F) ch = static_cast<uint8_t>(ch - 0x40);
