@@ -122,7 +122,8 @@ void AddStringField(EntryScreen& screen, std::string_view prompt, uint16_t promp
 
 // The common part of adding a field of any kind.  `desc` carries PromptRow,
 // PromptCol, FieldRow, FieldCol, Width, HelpIndex, ValidateProc, Decimals,
-// Converter and Value.
+// Converter and Value.  With StringConverter, a Value of smaller capacity
+// than the picture is refused with error 2.
 void AddField(EntryScreen& screen, const EntryField& desc, const PStr& picture,
               const PStr& prompt);
 
