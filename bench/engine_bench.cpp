@@ -1,0 +1,127 @@
+// The engine on the memory console, measured by whole runs and by single
+// field moves:
+//   BM_FillTwentyPages  the form from start-up to Ctrl-Enter, every field of
+//                       all 20 pages typed in; items/s counts keystrokes.
+//   BM_FieldMove/N      one Tab on a screen of N fields (14: the form's own
+//                       fields; 1999: one-cell fields filling the window).
+//                       The two times must stay within 1.5x of each other:
+//                       a move may not cost more on a bigger screen.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/record.h"
+#include "console/memory_console.h"
+#include "entry/edit_loop.h"
+#include "entry/keys.h"
+#include "entry/screen.h"
+#include "entry/state.h"
+
+namespace {
+
+constexpr con::KeyWord kTab = 0x0F09, kPgDn = 0x5100, kCtrlEnter = 0x1C0A, kEsc = 0x011B;
+
+// Values shorter than their fields, so no field is left by filling it and
+// every Tab moves exactly one field on.  Screen order.
+const char* const kValues[14] = {"Zorro",      "ZR",        "Zed Orrin", "7",
+                                 "Nowhere",    "Smallville", "1 Long Road",
+                                 "z@example.org", "painter", "none at all", "5",
+                                 "9",          "Somebody",  "pointillism"};
+
+std::vector<con::KeyWord> TwentyPageScript() {
+  std::vector<con::KeyWord> keys;
+  for (int page = 0; page < app::MaxPages; ++page) {
+    for (const char* v : kValues) {
+      for (const char* c = v; *c; ++c) keys.push_back(con::CharKey(static_cast<uint8_t>(*c)));
+      keys.push_back(kTab);
+    }
+    // After the last field's Tab the form is back on Alias.
+    keys.push_back(page + 1 < app::MaxPages ? kPgDn : kCtrlEnter);
+  }
+  return keys;
+}
+
+bool AllPagesFilled() {
+  for (const app::ApplicationRecord& p : app::Pages)
+    if (p.Alias.View() != kValues[0] || p.JoinAs.View() != kValues[8] ||
+        p.PixPerMonth.View() != kValues[11] || p.Style.View() != kValues[13])
+      return false;
+  return true;
+}
+
+void BM_FillTwentyPages(benchmark::State& state) {
+  const std::vector<con::KeyWord> script = TwentyPageScript();
+  for (auto _ : state) {
+    state.PauseTiming();
+    entry::ResetEngineState();
+    con::MemoryConsole console;
+    for (con::KeyWord k : script) console.PushKey(k);
+    con::Console* previous = con::Install(&console);
+    state.ResumeTiming();
+
+    const int code = app::RunApplication();
+
+    state.PauseTiming();
+    con::Install(previous);
+    if (code != 0 || console.PendingKeys() != 0 || !AllPagesFilled()) {
+      state.SkipWithError("the script did not fill all 20 pages");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(script.size()));
+  state.counters["keys_per_run"] = static_cast<double>(script.size());
+}
+BENCHMARK(BM_FillTwentyPages)->Unit(benchmark::kMillisecond);
+
+// The key source of a field-move run: each key read is one iteration, so
+// the time between two reads is exactly one move (leave the field, store,
+// redraw it, find the next, load and draw it, start its editor).
+benchmark::State* move_state = nullptr;
+
+entry::KeyWord NextMoveKey() { return move_state->KeepRunning() ? kTab : kEsc; }
+
+void BM_FieldMove(benchmark::State& state) {
+  const int fields = static_cast<int>(state.range(0));
+  entry::ResetEngineState();
+  con::MemoryConsole console;
+  con::Console* previous = con::Install(&console);
+  entry::SetPromptAttr(0x07);
+  entry::SetFieldAttr(0x08);
+  entry::SetSelFieldAttr(0x8F);
+  entry::SetClearFirstOption(true);
+
+  entry::EntryScreen screen;
+  entry::InitEntryScreen(screen);
+  entry::SetWrapMode(screen, 1);
+  std::vector<entry::ShortString<29>> values(static_cast<size_t>(fields));
+  if (fields == 14) {
+    // The form's fields: rows 5 to 18, the form's widths.
+    static const uint8_t kWidths[14] = {20, 4, 25, 2, 10, 20, 29, 29, 29, 25, 2, 2, 13, 22};
+    for (int i = 0; i < 14; ++i)
+      entry::AddStringField(screen, "Prompt", static_cast<uint16_t>(5 + i), 1, "",
+                            static_cast<uint16_t>(5 + i), 18, kWidths[i],
+                            static_cast<uint16_t>(i + 1), nullptr, values[i].Var());
+  } else {
+    for (int i = 0; i < fields; ++i) {
+      const auto row = static_cast<uint16_t>(i / 80 + 1), col = static_cast<uint16_t>(i % 80 + 1);
+      entry::AddStringField(screen, "", row, col, "", row, col, 1, 0, nullptr, values[i].Var());
+    }
+  }
+
+  entry::engine.GetKeyHook = &NextMoveKey;
+  move_state = &state;
+  const uint8_t code = entry::EditScreen(screen, 0, false);
+  move_state = nullptr;
+  if (code != entry::cmdQuit) state.SkipWithError("the screen did not end by Esc");
+
+  entry::DisposeEntryScreen(screen);
+  con::Install(previous);
+  entry::ResetEngineState();
+}
+BENCHMARK(BM_FieldMove)->Arg(14)->Arg(1999)->Unit(benchmark::kNanosecond);
+
+}  // namespace

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehavior-
+# Sanitizer) in build-fuzz-ci, replays every saved crash input in
+# fuzz/regressions/<target>/, then fuzzes each target for a bounded time over
+# its seed corpus.  Exits non-zero when any input crashes or breaks a check;
+# the input is then left in build-fuzz-ci/artifacts/ (move it into
+# fuzz/regressions/<target>/ once the cause is fixed).
+#
+# FUZZ_SECONDS sets the time per target (default 60).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="$root/build-fuzz-ci"
+seconds=${FUZZ_SECONDS:-60}
+targets=(form_fuzz key_decoder_fuzz)
+declare -A dicts=([form_fuzz]=keys.dict [key_decoder_fuzz]=key_decoder.dict)
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DBF_FUZZ=ON -DBF_TESTS=OFF -DBF_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+
+mkdir -p "$build/artifacts"
+status=0
+for t in "${targets[@]}"; do
+  bin="$build/fuzz/$t"
+  regressions=("$root/fuzz/regressions/$t"/*)
+  if [ -e "${regressions[0]}" ]; then
+    echo "== $t: replaying ${#regressions[@]} regression input(s)"
+    if ! "$bin" -runs=1 "${regressions[@]}" >"$build/artifacts/$t.replay.log" 2>&1; then
+      tail -n 40 "$build/artifacts/$t.replay.log" >&2
+      echo "FAIL: $t crashed on a regression input" >&2
+      status=1
+      continue
+    fi
+  fi
+  # New inputs found go to a scratch corpus, never into the source tree.
+  work="$build/corpus/$t"
+  mkdir -p "$work"
+  echo "== $t: fuzzing for ${seconds}s"
+  if ! "$bin" "$work" "$root/fuzz/corpus/$t" \
+      -dict="$root/fuzz/${dicts[$t]}" -max_total_time="$seconds" -timeout=10 \
+      -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$t-" >"$build/artifacts/$t.log" 2>&1; then
+    tail -n 40 "$build/artifacts/$t.log" >&2
+    echo "FAIL: $t found a crashing input: $(ls "$build/artifacts/$t-"* 2>/dev/null | head -n 1)" >&2
+    status=1
+  else
+    grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$build/artifacts/$t.log" || true
+  fi
+done
+exit $status
