@@ -466,12 +466,13 @@ void SlangTerminal::QueryKitty() {
     ssize_t n = read(g_sig.in_fd, buf, sizeof buf);
     if (n <= 0) break;
     decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
-    for (auto& d : decoder_.output()) {
+    // The answers are ours; keys typed meanwhile are kept.
+    while (decoder_.HasOutput()) {
+      DecodedInput d = decoder_.Pop();
       if (d.kind == DecodedInput::kKittyFlags) kitty = true;
-      if (d.kind == DecodedInput::kDeviceAttributes) answered = true;
+      else if (d.kind == DecodedInput::kDeviceAttributes) answered = true;
+      else inputs_.push_back(std::move(d));
     }
-    // Keys typed meanwhile are kept; the replies go too.
-    while (decoder_.HasOutput()) inputs_.push_back(decoder_.Pop());
   }
   if (kitty) {
     Write("\x1b[>1u");  // disambiguate: Esc, Ctrl-Enter, Ctrl-Backspace unmistakable
