@@ -30,9 +30,10 @@ void MarkNumberSlots(const PStr& picture, EditMask& slots) {
 // Decimals allow one) would lose its fraction on the screen and in EditBuf.
 // Here such a number keeps its point as one of its characters, right-aligned
 // with the digits: each point goes through the layout as a digit and is put
-// back where that digit landed.  It is put back as "." and not DecimalChar:
-// StripPicture turns DecimalChar back only for pictures with a point, and
-// EditBuf must load again as it was written.
+// back where that digit landed, shown as DecimalChar like the point of a
+// picture that has one.  StripPicture turns it back only for pictures with a
+// point, so LoadNumber does that for the others; "." itself could not be
+// shown, since it is lost when it is also the SeparatorChar.
 void FormatNumber(const PStr& picture, const PStr& plain, PStr& display, uint16_t options) {
   if (picture.Find('.') != 0 || plain.Find('.') == 0) {
     FormatValue(picture, plain, display, options);
@@ -61,7 +62,7 @@ void FormatNumber(const PStr& picture, const PStr& plain, PStr& display, uint16_
   for (int i = picture.Length(), k = 0; i >= 1 && k < placed; --i) {
     if (!slots[i]) continue;
     ++k;
-    if (point_at[k]) display[i] = '.';
+    if (point_at[k]) display[i] = engine.DecimalChar;
   }
 }
 
@@ -169,6 +170,9 @@ void NumberEditor::InitNumberLayout() {
 
 void NumberEditor::LoadNumber() {
   StripPicture(Picture(), *buf_, num_text_);
+  if (point_pos_ == 0)  // the points FormatNumber wrote
+    for (int i = 1; i <= num_text_.Length(); ++i)
+      if (num_text_[i] == engine.DecimalChar) num_text_[i] = '.';
   TrimBlanks(num_text_);
 
   if (num_text_.Find('.') != 0) {

@@ -197,13 +197,14 @@ TEST_F(NumericEditorTest, KeysToNumber) {
   }
 }
 
-// The point key is DecimalChar, but only "." is kept out of an overtyped
-// position; a DecimalChar of another value overtypes like any character.
+// The point key is DecimalChar, and the point shows as DecimalChar; only "."
+// is kept out of an overtyped position, a DecimalChar of another value
+// overtypes like any character.
 TEST_F(NumericEditorTest, PointKeyFollowsDecimalChar) {
   engine.DecimalChar = ',';
   EntryField& f = Field("XXXXX", kPlain, 2, "     ");
   Edit(f, T("1,5") + kTab);
-  EXPECT_EQ(f.EditBuf->Str(), "  1.5");
+  EXPECT_EQ(f.EditBuf->Str(), "  1,5");
 
   engine.InsertMode = false;
   entry::DisposeEntryScreen(screen);
@@ -214,6 +215,21 @@ TEST_F(NumericEditorTest, PointKeyFollowsDecimalChar) {
   EntryField& h = Field("XX", kPlain, 0, "  ");
   Edit(h, T("5,") + kTab);
   EXPECT_EQ(h.EditBuf->Str(), " ,");
+}
+
+// A point typed into a picture without one shows as DecimalChar and loads
+// back as the point, also when "." is the separator.
+TEST_F(NumericEditorTest, TypedPointSurvivesItsSeparatorSettings) {
+  engine.DecimalChar = ',';
+  engine.SeparatorChar = '.';
+  EntryField& f = Field("X,XXX", kPlain, 2, "     ");
+  Edit(f, T("1,5") + kTab);
+  EXPECT_EQ(f.EditBuf->Str(), "  1,5");
+  Edit(f, {kTab});
+  EXPECT_EQ(f.EditBuf->Str(), "  1,5");
+  EXPECT_FALSE(Modified(f));
+  Edit(f, Script{kBksp} + T("7") + kTab);
+  EXPECT_EQ(f.EditBuf->Str(), "  1,7");
 }
 
 TEST_F(NumericEditorTest, RefusedKeysBeepOnlyWhenTheScreenSaysSo) {
