@@ -418,11 +418,14 @@ TEST_F(KeysTest, MalformedTablesStayBounded) {
   Drain();
   EXPECT_FALSE(AddCommand(cmdUser0, 1, Ch('x'), 0));
 
-  // An entry running past the area ends the table.
+  // An entry running past the area ends the table: "a ..." whose command
+  // byte would be the closing zero neither matches nor leaves room.
   engine.KeyCommandTable.fill(0);
-  engine.KeyCommandTable[200] = 1;
   engine.KeyCommandTable[0] = 199;
+  engine.KeyCommandTable[200] = 40;
+  engine.KeyCommandTable[201] = 'a';
   EXPECT_EQ(Read({Ch('a')}), cmdChar);
+  EXPECT_FALSE(AddCommand(cmdUser0, 1, Ch('x'), 0));
   engine.KeyCommandTable[0] = 240;
   EXPECT_EQ(Read({Ch('a')}), cmdChar);
   EXPECT_FALSE(AddCommand(cmdUser0, 1, Ch('x'), 0));
