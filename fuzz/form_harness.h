@@ -7,6 +7,7 @@
 //     capacity or past its field's width;
 //   - CurFieldNum names one of the 14 fields or is kNoCurrentField, and each
 //     field still refers to its own member of CurrentRecord;
+//   - while a field is being edited (the cursor shown) the cursor is on it;
 //   - a saved "bf-appl.app" has the template's length and every byte outside
 //     the slots equal to the template's, each slot holding its value padded
 //     with spaces; nothing else is left in the working directory.
@@ -141,6 +142,15 @@ inline void CheckScreen() {
     }
   }
   if (i != s.FieldCount) Broken("fewer fields linked than FieldCount");
+
+  const con::Console& c = con::Get();
+  const entry::EntryField* f = s.CurField;
+  if (f && (c.CursorShape() & con::kCursorHidden) == 0 &&
+      (c.WhereY() != f->FieldRow || c.WhereX() < f->FieldCol ||
+       c.WhereX() >= f->FieldCol + f->Width))
+    Broken("cursor at row " + std::to_string(c.WhereY()) + ", column " +
+           std::to_string(c.WhereX()) + " while field " + std::to_string(f->Number) +
+           " is edited");
 }
 
 inline void CheckAfterKey() {
