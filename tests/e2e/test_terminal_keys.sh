@@ -39,7 +39,7 @@ for term in xterm-256color tmux-256color screen linux; do
   line_has 0x2064 cmdDone || fail "$term: Ctrl-K D"
   line_has '^?' cmdDelLeft || fail "$term: Backspace"
   e2e_keys Escape Escape Escape
-  e2e_wait_exit || fail "$term: three Escs did not end it"
+  e2e_wait_exit 15 || fail "$term: three Escs did not end it"
   e2e_settle 0.2
   [ "$(e2e_status)" = 0 ] || fail "$term: status $(e2e_status)"
   line_has 0x3000 Alt-B || fail "$term: last screen gone"
