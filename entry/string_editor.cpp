@@ -286,9 +286,11 @@ class StringEditor {
       while (cur_ >= s && At(cur_) != kBlank) --cur_;
       ++cur_;
     } else if (Opt(foLeaveLeft)) {
-      // Any position before FirstPos will do; FirstPos - 1 also works for a
-      // field with nothing to edit, whose FirstPos is 0.
-      cur_ = lay_.FirstPos - 1;
+      // Position 0, not FirstPos - 1: should the leave be refused, the next
+      // pass sees the cursor cross a point that stands just before FirstPos
+      // (".##") and aligns the fraction.  A field with nothing to edit has
+      // FirstPos 0 and needs -1 to count as before it.
+      cur_ = std::min(0, lay_.FirstPos - 1);
       LeaveTest();
     }
   }

@@ -352,6 +352,17 @@ TEST_F(StringEditorTest, CrossingThePointAlignsThePartLeft) {
                                              " 10.0 ", " 10.00", " 10.00"}));
 }
 
+TEST_F(StringEditorTest, RefusedWordLeftAtTheStartCrossesAPointBeforeIt) {
+  // Word left on the first position counts as moving to position 0, so a
+  // refused leave still crosses the point in front of the fraction.
+  EntryField& f = Field(".##", ".50", foLeaveLeft, o2NoLeaveBack);
+  Edit(f, "{Del}{CtrlLeft}{Esc}");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(Cells(seen[1], 1, 3), ".0 ");
+  EXPECT_EQ(Cells(seen[2], 1, 3), ".00");
+  EXPECT_EQ(seen[2].col, 2);
+}
+
 TEST_F(StringEditorTest, ReadOnlyScreenRefusesEditsAndSkipsTheCheck) {
   screen.ReadOnly = true;
   EntryField& f = Field("99", "1a", 0);
@@ -571,6 +582,18 @@ TEST_F(StringEditorTest, LongFieldScrollsInItsWindowInTheSelectedColour) {
     EXPECT_EQ(seen[i].row, 3);
     EXPECT_EQ(seen[i].attrs.substr(8, 6), std::string("\x07\x8F\x8F\x8F\x8F\x07"));
   }
+
+  // Backspace near the end of a scrolled text scrolls back by one, so the
+  // window keeps showing text rather than padding.
+  Fresh();
+  EntryField& h = Field("XXXXXXXXXX", "abcdefgh  ", 0, 0, 4, 3, 10);
+  h.PadChar = '_';
+  Edit(h, "{End}{BS}{Esc}");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(Cells(seen[1], 10, 4), "fgh_");
+  EXPECT_EQ(seen[1].col, 13);
+  EXPECT_EQ(Cells(seen[2], 10, 4), "efg_");
+  EXPECT_EQ(seen[2].col, 13);
 
   // Entered by Left, the cursor goes to the window's last column, not to
   // the picture's last position.
