@@ -1,7 +1,6 @@
 #include "entry/numeric_editor.h"
 
 #include <algorithm>
-#include <bitset>
 #include <string>
 
 #include "console/console.h"
@@ -13,58 +12,6 @@
 
 namespace entry {
 namespace {
-
-// Positions of the picture that the number layout fills with the value's
-// characters: its edit positions and the first run of "$" (the floating
-// currency run takes digits as well).
-void MarkNumberSlots(const PStr& picture, EditMask& slots) {
-  BuildEditMask(picture, slots);
-  int first = picture.Find('$');
-  for (int i = first; first != 0 && i <= picture.Length() && picture[i] == '$'; ++i)
-    slots[i] = true;
-}
-
-// The number layout of FormatValue, with one difference.  A picture without
-// a point has no fraction positions, and the layout keeps only what stands
-// before a value's point, so a number typed with a point (the field's
-// Decimals allow one) would lose its fraction on the screen and in EditBuf.
-// Here such a number keeps its point as one of its characters, right-aligned
-// with the digits: each point goes through the layout as a digit and is put
-// back where that digit landed, shown as DecimalChar like the point of a
-// picture that has one.  StripPicture turns it back only for pictures with a
-// point, so LoadNumber does that for the others; "." itself could not be
-// shown, since it is lost when it is also the SeparatorChar.
-void FormatNumber(const PStr& picture, const PStr& plain, PStr& display, uint16_t options) {
-  if (picture.Find('.') != 0 || plain.Find('.') == 0) {
-    FormatValue(picture, plain, display, options);
-    return;
-  }
-  PStr value = plain;
-  TrimBlanks(value);
-  const int n = value.Length();
-  std::bitset<256> point_at;  // by offset from the value's right end, 1 = last
-  for (int i = 1; i <= n; ++i) {
-    if (value[i] == '.') {
-      point_at.set(n - i + 1);
-      value[i] = '0';
-    }
-  }
-  const int placed = n - (n > 0 && value[1] == '-' ? 1 : 0);  // the sign is not a digit
-  // A value as long as the picture would be taken for a display text; the
-  // blank in front is trimmed by the layout.
-  if (value.Length() == picture.Length()) value.Insert(1, ' ');
-  FormatValue(picture, value, display, options);
-
-  // The layout fills its slots from the right, one character each, and
-  // passes over separators while characters remain.
-  EditMask slots;
-  MarkNumberSlots(picture, slots);
-  for (int i = picture.Length(), k = 0; i >= 1 && k < placed; --i) {
-    if (!slots[i]) continue;
-    ++k;
-    if (point_at[k]) display[i] = engine.DecimalChar;
-  }
-}
 
 class NumberEditor {
  public:
@@ -170,7 +117,10 @@ void NumberEditor::InitNumberLayout() {
 
 void NumberEditor::LoadNumber() {
   StripPicture(Picture(), *buf_, num_text_);
-  if (point_pos_ == 0)  // the points FormatNumber wrote
+  // In a picture without a point the number layout shows the number's own
+  // point as DecimalChar, which StripPicture turns back only for pictures
+  // with one.
+  if (point_pos_ == 0)
     for (int i = 1; i <= num_text_.Length(); ++i)
       if (num_text_[i] == engine.DecimalChar) num_text_[i] = '.';
   TrimBlanks(num_text_);
@@ -228,7 +178,7 @@ void NumberEditor::BuildNumberText(PStr& s) const {
 void NumberEditor::DrawNumber() {
   PStr text = num_text_;
   BuildNumberText(text);
-  FormatNumber(Picture(), text, text, copy_.Options);
+  FormatValue(Picture(), text, text, copy_.Options);
   while (text.Length() < copy_.Width && text.Length() < PStr::kMax) text.Append(' ');
   DrawValue(text, row_, col_, copy_.Width, 0, copy_.SelFieldAttr, copy_.SelFieldAttr,
             copy_.PadChar, copy_.Options, Picture(), number_mask_);
@@ -306,7 +256,7 @@ void NumberEditor::Commit() {
   PStr before = *buf_;
   PStr plain = num_text_;
   BuildNumberText(plain);
-  FormatNumber(Picture(), plain, *buf_, copy_.Options);
+  FormatValue(Picture(), plain, *buf_, copy_.Options);
   if (!copy_.ValidateProc) return;
 
   uint8_t number = 0;

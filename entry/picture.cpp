@@ -317,10 +317,20 @@ void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t
   }
 
   // Integer part, right to left from the point (or the picture's end).
-  int digits = vpoint != 0 ? vpoint - 1 : v.Length();  // integer chars left, v[1..digits]
+  // A number of the numeric editor (0x8000) in a picture without a point
+  // keeps its own point and fraction as characters of the number, the point
+  // shown as DecimalChar: the editor takes a typed point when the field has
+  // Decimals, and cutting the fraction here would drop it from the screen
+  // and, at the next edit, from the value.  Other number pictures without a
+  // point show the integer part only.
+  const bool keep_point = point_pos == 0 && (options & 0x8000) != 0;
+  int digits = vpoint != 0 && !keep_point ? vpoint - 1 : v.Length();  // chars left, v[1..digits]
   int flt_left = flt.Length();
   auto next_filler = [&]() -> uint8_t {
-    if (digits > 0) return v[digits--];
+    if (digits > 0) {
+      uint8_t c = v[digits--];
+      return keep_point && c == '.' ? engine.DecimalChar : c;
+    }
     if (show_float) {
       uint8_t c = flt[flt_left--];
       if (flt_left == 0) show_float = false;

@@ -33,7 +33,9 @@ bool CharFits(uint8_t pic_char, uint8_t& ch, bool convert);
 int FirstBadChar(const PStr& picture, const PStr& text);
 
 // Merges `value` into `picture`; `display` may be the very string that holds
-// `value`.  `display` always comes out exactly as long as `picture`.
+// `value`.  `display` always comes out exactly as long as `picture`.  With
+// options bit 0x8000 and a picture without a point, the value's own point
+// and fraction are kept (the point shown as DecimalChar).
 void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t options);
 // Takes the literals out of a formatted number; `result` may be `source`.
 void StripPicture(const PStr& picture, const PStr& source, PStr& result);

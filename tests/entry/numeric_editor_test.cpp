@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entry/keys.h"
+#include "entry/picture.h"
 #include "entry/screen.h"
 #include "entry/state.h"
 #include "support/memory_fixture.h"
@@ -215,6 +216,20 @@ TEST_F(NumericEditorTest, PointKeyFollowsDecimalChar) {
   EntryField& h = Field("XX", kPlain, 0, "  ");
   Edit(h, T("5,") + kTab);
   EXPECT_EQ(h.EditBuf->Str(), " ,");
+}
+
+// A typed point goes into the variable trimmed, as the edit loop stores it,
+// and comes back from it through the converter with its fraction.
+TEST_F(NumericEditorTest, TypedPointSurvivesTheVariable) {
+  EntryField& f = Field("#####", kPlain | entry::foTrim, 2, "     ");
+  Edit(f, T("12.5") + kTab);
+  entry::TrimBlanks(*f.EditBuf);
+  f.Converter(f, true);
+  EXPECT_EQ(std::string(var.View()), "12.5");
+  f.Converter(f, false);
+  EXPECT_EQ(f.EditBuf->Str(), " 12.5");
+  Edit(f, T("0") + kTab);
+  EXPECT_EQ(f.EditBuf->Str(), "12.50");
 }
 
 // A point typed into a picture without one shows as DecimalChar and loads

@@ -138,6 +138,32 @@ TEST_F(PictureTest, FormatValueTextLayout) {
   EXPECT_EQ(Format(std::string("X\x02X"), "ab"), std::string("a\x02" "b"));
 }
 
+// A numeric-editor number (0x8000) keeps its own point in a picture that
+// has none; other number pictures without a point show the integer part.
+TEST_F(PictureTest, FormatValueNumericKeepsItsPointWithoutAPicturePoint) {
+  struct Case {
+    const char* picture;
+    const char* value;
+    uint16_t options;
+    const char* display;
+  };
+  const Case cases[] = {
+      {"#####", "1.5", 0x8000, "  1.5"},
+      {"#####", "-0.25", 0x8000, "-0.25"},
+      {"$$$##", "1.5", 0x8000, " $1.5"},
+      {"#,###", "1.5", 0x8000, "  1.5"},
+      {"XX", "1.5", 0x8000, ".5"},      // too long: its left end is lost
+      {"$$$##", "1.5", 0, "   $1"},
+      {"9,999", "12.7", 0, "   12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("picture '") + c.picture + "' value '" + c.value + "'");
+    EXPECT_EQ(Format(c.picture, c.value, c.options), c.display);
+  }
+  entry::engine.DecimalChar = ',';
+  EXPECT_EQ(Format("#####", "1.5", 0x8000), "  1,5");
+}
+
 TEST_F(PictureTest, FormatValueOddPointPlacement) {
   // A point with nothing after it or nothing before it: the layout stays
   // inside the picture and drops what finds no place.
@@ -148,13 +174,16 @@ TEST_F(PictureTest, FormatValueOddPointPlacement) {
 
 TEST_F(PictureTest, FormatValueLongInputsStayInside) {
   std::string picture(255, '9');
+  picture[0] = ',';  // a number picture without a point
   std::string value(255, '7');
   value[0] = '-';
   value[100] = '.';
   // 99 integer digits right-aligned, the sign before them, no fraction.
-  std::string got = Format(picture, value, 0x8000);
+  std::string got = Format(picture, value, 0);
   ASSERT_EQ(got.size(), 255u);
   EXPECT_EQ(got, std::string(155, ' ') + "-" + std::string(99, '7'));
+  // A numeric-editor number keeps its point: sign and all 254 characters fit.
+  EXPECT_EQ(Format(std::string(255, '9'), value, 0x8000), value);
 }
 
 // ------------------------------------------------------ classes, conversions
