@@ -8,6 +8,10 @@
 //   - CurFieldNum names one of the 14 fields or is kNoCurrentField, and each
 //     field still refers to its own member of CurrentRecord;
 //   - while a field is being edited (the cursor shown) the cursor is on it;
+//   - a page other than the one on screen is untouched (all empty) or has
+//     Alias, Abbreviation and Join as filled in, since a page cannot be left
+//     while one of them is blank; an end without a save (Ctrl-Enter) leaves
+//     them filled in on the page on screen too;
 //   - a saved "bf-appl.app" has the template's length and every byte outside
 //     the slots equal to the template's, each slot holding its value padded
 //     with spaces; nothing else is left in the working directory.
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/driver.h"
@@ -107,11 +112,34 @@ inline void CheckRecord(app::ApplicationRecord& r, int page) {
   }
 }
 
+inline bool Blank(std::string_view v) { return v.find_first_not_of(' ') == std::string_view::npos; }
+
+// The three required fields, in screen order.
+inline constexpr int kRequired[3] = {0, 1, 8};
+
+inline bool RequiredFilled(app::ApplicationRecord& r) {
+  const auto members = ScreenOrder(r);
+  for (int i : kRequired)
+    if (Blank(members[i].var.View())) return false;
+  return true;
+}
+
+inline bool Untouched(app::ApplicationRecord& r) {
+  for (const Member& m : ScreenOrder(r))
+    if (m.var.Length() != 0) return false;
+  return true;
+}
+
 inline void CheckRecords() {
   CheckRecord(app::CurrentRecord, 0);
   for (int p = 1; p <= app::MaxPages; ++p) CheckRecord(app::Pages[p - 1], p);
   if (app::PageNumber < 1 || app::PageNumber > app::MaxPages)
     Broken("PageNumber " + std::to_string(app::PageNumber));
+  for (int p = 1; p <= app::MaxPages; ++p) {
+    app::ApplicationRecord& r = app::Pages[p - 1];
+    if (p != app::PageNumber && !Untouched(r) && !RequiredFilled(r))
+      Broken("page " + std::to_string(p) + " was left with a required field blank");
+  }
 }
 
 // Whether each field's EditBuf has been loaded once (screen order).
@@ -249,11 +277,15 @@ inline std::string RunForm(const std::vector<con::KeyWord>& keys) {
   if (error.empty()) {
     try {
       CheckRecords();
+      bool saved = false;
       for (const std::string& name : ListDirectory()) {
         if (name != app::ApplicationFileName) Broken("stray file '" + name + "' left behind");
         if (!ended) Broken("file saved, yet the form went on");
+        saved = true;
         CheckSavedFile(ReadWholeFile(app::ApplicationFileName));
       }
+      if (ended && !saved && !RequiredFilled(app::CurrentRecord))
+        Broken("the form ended without a save while a required field was blank");
     } catch (const InvariantBroken& e) {
       error = e.what();
     }
