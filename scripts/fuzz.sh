@@ -27,7 +27,7 @@ for t in "${targets[@]}"; do
   if [ -e "${regressions[0]}" ]; then
     echo "== $t: replaying ${#regressions[@]} regression input(s)"
     if ! "$bin" -runs=1 "${regressions[@]}" >"$build/artifacts/$t.replay.log" 2>&1; then
-      tail -n 40 "$build/artifacts/$t.replay.log" >&2
+      grep -E 'broken|ERROR|Running:' "$build/artifacts/$t.replay.log" >&2 || true
       echo "FAIL: $t crashed on a regression input" >&2
       status=1
       continue
@@ -41,7 +41,8 @@ for t in "${targets[@]}"; do
       -dict="$root/fuzz/${dicts[$t]}" -max_total_time="$seconds" -timeout=10 \
       -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$t-" >"$build/artifacts/$t.log" 2>&1; then
-    tail -n 40 "$build/artifacts/$t.log" >&2
+    grep -E 'broken|ERROR' "$build/artifacts/$t.log" >&2 || true
+    tail -n 5 "$build/artifacts/$t.log" >&2
     echo "FAIL: $t found a crashing input: $(ls "$build/artifacts/$t-"* 2>/dev/null | head -n 1)" >&2
     status=1
   else
