@@ -46,3 +46,26 @@ for off, value in zip(pairs[0::2], pairs[1::2]):
 open(sys.argv[2], 'wb').write(data)
 PY
 }
+
+# form_start: starts bf-appl under a small shell that records its exit
+# status in $E2E_TMP/status.  tmux itself can be slow, under load, to notice
+# that a program has ended; the shell waits for it directly.
+form_start() {
+  e2e_start bash -c '"$0"; echo $? >"$1.tmp"; mv "$1.tmp" "$1"' \
+    "$(cd "$BUILD_DIR" && pwd)/bf-appl" "$E2E_TMP/status"
+}
+
+# form_wait_exit [SECONDS]: waits until bf-appl has ended; its status is
+# then in $FORM_STATUS.
+form_wait_exit() {
+  local limit=${1:-30} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if [ -e "$E2E_TMP/status" ]; then
+      FORM_STATUS=$(cat "$E2E_TMP/status")
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "program did not end" >&2
+  return 1
+}

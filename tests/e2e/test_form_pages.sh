@@ -11,7 +11,7 @@ expect_page() {  # ALIAS ABBREVIATION JOINAS
   [ "$(field_text JoinAs)" = "$3" ] || fail "Join as shows '$(field_text JoinAs)'"
 }
 
-e2e_start "$(cd "$BUILD_DIR" && pwd)/bf-appl"
+form_start
 e2e_wait_for "brackenfly artists application" || fail "no title"
 e2e_settle
 
@@ -43,8 +43,8 @@ e2e_keys Escape
 e2e_wait_for "Press Esc again to save the application" || fail "no save question"
 e2e_settle 0.2
 e2e_keys Escape
-e2e_wait_exit || fail "program did not end after Esc Esc"
-[ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status)"
+form_wait_exit || fail "program did not end after Esc Esc"
+[ "$FORM_STATUS" = 0 ] || fail "exit status $FORM_STATUS"
 expected_file "$E2E_TMP/expected" Alias=TWO Abbreviation=T JoinAs=two
 cmp "$E2E_DIR/bf-appl.app" "$E2E_TMP/expected" || fail "file differs from page 2"
 echo "ok"

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"
 
-e2e_start "$(cd "$BUILD_DIR" && pwd)/bf-appl"
+form_start
 e2e_wait_for "brackenfly artists application" || fail "no title"
 e2e_settle
 
@@ -24,7 +24,7 @@ e2e_settle
 [ "$(field_text Abbreviation)" = y ] || fail "page changed"
 
 e2e_keys z C-j
-e2e_wait_exit || fail "Ctrl-Enter did not end the program"
-[ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status)"
+form_wait_exit || fail "Ctrl-Enter did not end the program"
+[ "$FORM_STATUS" = 0 ] || fail "exit status $FORM_STATUS"
 [ -e "$E2E_DIR/bf-appl.app" ] && fail "Ctrl-Enter wrote a file"
 echo "ok"

@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"
 
-e2e_start "$(cd "$BUILD_DIR" && pwd)/bf-appl"
+form_start
 e2e_wait_for "brackenfly artists application" || fail "no title"
 e2e_settle
 [ "$(e2e_cursor)" = "$(cursor_of Alias)" ] || fail "cursor not on Alias: $(e2e_cursor)"
@@ -19,8 +19,8 @@ e2e_keys Escape
 e2e_wait_for "Press Esc again to save the application" || fail "no save question"
 e2e_settle 0.2
 e2e_keys Escape
-e2e_wait_exit || fail "program did not end after Esc Esc"
-[ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status)"
+form_wait_exit || fail "program did not end after Esc Esc"
+[ "$FORM_STATUS" = 0 ] || fail "exit status $FORM_STATUS"
 expected_file "$E2E_TMP/expected" Alias=Z
 cmp "$E2E_DIR/bf-appl.app" "$E2E_TMP/expected" || fail "file differs"
 echo "ok"
