@@ -10,9 +10,14 @@
 
 namespace entry {
 
-// Returns the command that ended the run, or cmdNone when the screen is not
-// valid or has no selectable field.  CurFieldNum then names the field that
-// was current.
+// Runs `screen` from field `start_field` (0 when out of range; a skipped
+// field passes on to the next selectable one).  Returns the command that
+// ended the run, also left in engine.CurrentCommand, or cmdNone when the
+// screen is not valid or has no selectable field.  cmdNextRecord,
+// cmdPrevRecord and cmdDone come back only while no selectable required field
+// is blank; the user codes 32..42 and cmdQuit end the run unchecked.
+// CurFieldNum then names the field that was current, for the next run to
+// start at.
 uint8_t EditScreen(EntryScreen& screen, uint16_t start_field, bool read_only);
 
 // The field with that number, or nullptr; lookups start at TopField.
