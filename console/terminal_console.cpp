@@ -752,9 +752,11 @@ void SlangTerminal::ReprintGrid() {
 
 void SlangTerminal::Shutdown(bool reprint) {
   if (g_open != this) return;
+  // Without an alternate screen the terminal keeps what it shows: make
+  // that the last screen.
+  if (g_sig.active && !too_small_ && !alt_screen_) Flush();
   g_open = nullptr;
   if (!g_sig.active) return;  // already given back from a signal path
-  if (!too_small_ && !alt_screen_) Flush();
   std::string before;
   if (kitty_pushed_) before += "\x1b[<u";
   before += "\x1b[?2004l";

@@ -4,23 +4,27 @@
 # and its last screen still readable afterwards.
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-keys"
+# The program runs under a shell that reports its status: tmux here is not
+# reliable about when it notices that a pane's process ended, or its status.
+WRAPPED=$(printf '%q; echo "status=$?"; exec sleep 120' "$BIN")
 
-line_has() {  # line_has TEXT...: some line holds all TEXTs
-  local l
+line_has() {  # line_has TEXT...: some line of the screen holds all TEXTs
+  local screen l t all
+  screen=$(e2e_screen)
   while IFS= read -r l; do
-    local all=1 t
+    all=1
     for t in "$@"; do [[ "$l" == *"$t"* ]] || all=0; done
     [ $all = 1 ] && return 0
-  done < <(e2e_screen)
+  done <<<"$screen"
   return 1
 }
 
 for term in xterm-256color tmux-256color screen linux; do
-  E2E_TERM=$term e2e_start "$BIN"
+  E2E_TERM=$term e2e_start sh -c "$WRAPPED"
   e2e_wait_for "Esc three times" || fail "$term: bf-keys did not start"
   e2e_keys Up C-Left End C-PageUp F1 F2 F12 M-b BTab C-c C-z 'C-\' C-g Z Enter C-k d BSpace
   e2e_settle 0.5
-  e2e_dead && fail "$term: a key ended the program"
+  e2e_screen | grep -q "status=" && fail "$term: a key ended the program"
   line_has '\e' 0x4800 Up cmdUp || fail "$term: Up"
   line_has 0x7300 Ctrl-Left cmdWordLeft || fail "$term: Ctrl-Left"
   line_has 0x4F00 End cmdEnd || fail "$term: End"
@@ -39,10 +43,11 @@ for term in xterm-256color tmux-256color screen linux; do
   line_has 0x2064 cmdDone || fail "$term: Ctrl-K D"
   line_has '^?' cmdDelLeft || fail "$term: Backspace"
   e2e_keys Escape Escape Escape
-  e2e_wait_exit 15 || fail "$term: three Escs did not end it"
-  e2e_settle 0.2
-  [ "$(e2e_status)" = 0 ] || fail "$term: status $(e2e_status)"
+  e2e_wait_for "status=" 15 || fail "$term: three Escs did not end it"
+  e2e_screen | grep -qx "status=0" || fail "$term: status not 0"
   line_has 0x3000 Alt-B || fail "$term: last screen gone"
+  # The third Esc's line was written after the last wait for a key.
+  [ "$(e2e_screen | grep -c 0x011B)" = 3 ] || fail "$term: last screen incomplete"
   [ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 0 ] || fail "$term: still on the alternate screen"
   e2e_stop
   E2E_TMP=$(mktemp -d)

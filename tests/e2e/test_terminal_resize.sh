@@ -9,7 +9,9 @@ TITLE="brackenfly artists application"
 alias_text() { e2e_screen | sed -n 5p | cut -c 14-33 | sed 's/[[:space:]]*$//'; }
 resize() { e2e_tmux resize-window -t bf -x "$1" -y "$2"; e2e_settle; }
 
-e2e_start "$BIN"
+# Under a shell that reports the status: tmux here is not reliable about
+# when it notices that a pane's process ended.
+e2e_start sh -c "$(printf '%q; echo "status=$?"; exec sleep 120' "$BIN")"
 e2e_wait_for "$TITLE" || fail "no form"
 e2e_keys a b c
 e2e_settle
@@ -44,6 +46,6 @@ e2e_keys Tab Escape
 e2e_wait_for "Press Esc again to save the application" || fail "no save question"
 e2e_settle 0.2
 e2e_keys Escape
-e2e_wait_exit || fail "program did not end"
+e2e_wait_for "status=0" 15 || fail "program did not end with status 0"
 grep -q "abcdefghi" "$E2E_DIR/bf-appl.app" || fail "typed value not saved"
 echo "ok"
