@@ -231,7 +231,9 @@ class SlangTerminal final : public TerminalConsole {
  private:
   void DefineColours();
   void BuildRestoreBytes();
-  void Write(std::string_view s) {
+  // Bytes for the terminal itself, in order with S-Lang's output.  (Not
+  // Console::Write, which is text output at the grid cursor.)
+  void Send(std::string_view s) {
     std::string text(s);
     SLtt_write_string(text.data());
   }
@@ -392,10 +394,10 @@ bool SlangTerminal::Open(std::string& error) {
   }
   DefineColours();
   if (linux_console_) {
-    Write("\x1b[10;700]\x1b[11;100]");  // the console's bell as our beep
+    Send("\x1b[10;700]\x1b[11;100]");  // the console's bell as our beep
     bell_hz_ = 700;
   }
-  Write("\x1b[?2004h");  // bracketed paste
+  Send("\x1b[?2004h");  // bracketed paste
   QueryKitty();
   BuildRestoreBytes();
   int rows = SLtt_Screen_Rows, cols = SLtt_Screen_Cols;
@@ -450,7 +452,7 @@ void SlangTerminal::QueryKitty() {
   // attributes, which every terminal answers: the answer to the first, if
   // any, comes before the answer to the second.
   if (linux_console_) return;
-  Write("\x1b[?u\x1b[c");
+  Send("\x1b[?u\x1b[c");
   SLtt_flush_output();
   bool kitty = false;
   int64_t until = NowMs() + 300;
@@ -475,7 +477,7 @@ void SlangTerminal::QueryKitty() {
     }
   }
   if (kitty) {
-    Write("\x1b[>1u");  // disambiguate: Esc, Ctrl-Enter, Ctrl-Backspace unmistakable
+    Send("\x1b[>1u");  // disambiguate: Esc, Ctrl-Enter, Ctrl-Backspace unmistakable
     kitty_pushed_ = true;
   }
 }
@@ -515,7 +517,7 @@ void SlangTerminal::DrawNotice() {
     rest.remove_prefix(take);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   }
-  Write(civis_);
+  Send(civis_);
   shown_shape_ = Shape::kHidden;
   SLsmg_gotorc(0, 0);
   SLsmg_refresh();
@@ -525,16 +527,16 @@ void SlangTerminal::SendCursor() {
   Shape want = ShapeOf(CursorShape());
   if (want == shown_shape_) return;
   if (want == Shape::kHidden) {
-    Write(civis_);
+    Send(civis_);
   } else {
     // Showing the cursor may reset its shape (the Linux console's cnorm
     // does), so the shape follows.
-    if (shown_shape_ == Shape::kHidden || shown_shape_ == Shape::kUnknown) Write(cnorm_);
+    if (shown_shape_ == Shape::kHidden || shown_shape_ == Shape::kUnknown) Send(cnorm_);
     if (linux_console_) {
-      Write(want == Shape::kUnderline ? "\x1b[?2c" : want == Shape::kThick ? "\x1b[?4c" : "\x1b[?6c");
+      Send(want == Shape::kUnderline ? "\x1b[?2c" : want == Shape::kThick ? "\x1b[?4c" : "\x1b[?6c");
     } else {
       // DECSCUSR: blinking underline, blinking block, steady block.
-      Write(want == Shape::kUnderline ? "\x1b[3 q" : want == Shape::kThick ? "\x1b[1 q" : "\x1b[2 q");
+      Send(want == Shape::kUnderline ? "\x1b[3 q" : want == Shape::kThick ? "\x1b[1 q" : "\x1b[2 q");
     }
   }
   shown_shape_ = want;
@@ -585,16 +587,16 @@ void SlangTerminal::Resized() {
 void SlangTerminal::Resumed() {
   if (!g_sig.stopped) {
     // Stopped without notice (SIGSTOP): the terminal still has our modes.
-    if (kitty_pushed_) Write("\x1b[<u");
+    if (kitty_pushed_) Send("\x1b[<u");
   }
   g_sig.stopped = 0;
   tcsetattr(g_sig.in_fd, TCSADRAIN, &raw_);
   SLsmg_suspend_smg();
   SLsmg_resume_smg();
-  if (linux_console_) Write("\x1b[10;700]\x1b[11;100]");
+  if (linux_console_) Send("\x1b[10;700]\x1b[11;100]");
   bell_hz_ = linux_console_ ? 700 : 0;
-  Write("\x1b[?2004h");
-  if (kitty_pushed_) Write("\x1b[>1u");
+  Send("\x1b[?2004h");
+  if (kitty_pushed_) Send("\x1b[>1u");
   g_sig.active = 1;
   SLtt_get_screen_size();
   SLsmg_reinit_smg();
@@ -690,10 +692,10 @@ DecodedInput SlangTerminal::ReadInput() {
 
 void SlangTerminal::ToneOn(unsigned hertz) {
   if (linux_console_ && hertz != bell_hz_ && hertz >= 20 && hertz <= 20000) {
-    Write("\x1b[10;" + std::to_string(hertz) + "]");
+    Send("\x1b[10;" + std::to_string(hertz) + "]");
     bell_hz_ = hertz;
   }
-  Write("\a");
+  Send("\a");
 }
 
 void SlangTerminal::Delay(unsigned ms) {
@@ -762,10 +764,10 @@ void SlangTerminal::Shutdown(bool reprint) {
   before += "\x1b[?2004l";
   before += cnorm_;
   before += linux_console_ ? "\x1b[?0c" : "\x1b[0 q";
-  Write(before);
+  Send(before);
   SLtt_flush_output();
   SLsmg_reset_smg();  // leaves the alternate screen, resets colours and the keypad
-  if (linux_console_) Write("\x1b[10]\x1b[11]");
+  if (linux_console_) Send("\x1b[10]\x1b[11]");
   SLtt_flush_output();
   g_sig.active = 0;
   tcsetattr(g_sig.in_fd, TCSADRAIN, &g_sig.original);
