@@ -292,10 +292,15 @@ DecodedInput Marker(DecodedInput::Kind k, int value = 0) {
   return d;
 }
 
-// The longest sequence kept while waiting for its end; longer ones are
-// swallowed as they stand.
+// The longest sequence kept while waiting for its end.  A longer one is
+// swallowed in pieces of this size until its end; the pieces are cut by
+// position in the sequence, never by how the bytes were read, so a
+// sequence decodes the same however it is split.
 constexpr size_t kMaxCsi = 64;
 constexpr size_t kMaxString = 4096;
+
+// What an overlong sequence still being swallowed is.
+enum Overflow : uint8_t { kNoOverflow = 0, kCsiOverflow = 1, kStringOverflow = 2 };
 
 struct Unit {
   size_t length = 0;  // 0: incomplete, wait for more bytes
@@ -381,7 +386,7 @@ DecodedInput InterpretCsi(uint8_t prefix, const Params& p, std::string_view inte
 }
 
 // ESC [ ... at the start of `b`.
-Unit ParseCsi(std::string_view b, bool final) {
+Unit ParseCsi(std::string_view b, bool final, uint8_t& overflow) {
   if (b.size() == 2) return final ? Make(2, KeyInput(AltWord('['))) : Incomplete();
   if (b[2] == '[') {
     // The Linux console's F1-F5: ESC [ [ A..E.
@@ -395,7 +400,8 @@ Unit ParseCsi(std::string_view b, bool final) {
   uint8_t prefix = 0;
   if (b[i] == '<' || b[i] == '=' || b[i] == '>' || b[i] == '?') prefix = static_cast<uint8_t>(b[i++]);
   size_t params_begin = i;
-  while (i < b.size()) {
+  size_t end = std::min(b.size(), kMaxCsi);
+  while (i < end) {
     uint8_t c = static_cast<uint8_t>(b[i]);
     if (c >= 0x30 && c <= 0x3F) { ++i; continue; }
     break;
@@ -406,15 +412,16 @@ Unit ParseCsi(std::string_view b, bool final) {
     Params p = ParseParams(b.substr(params_begin, params_end - params_begin));
     return Make(i + 1, InterpretCsi(0, p, {}, '$'));
   }
-  while (i < b.size()) {
+  while (i < end) {
     uint8_t c = static_cast<uint8_t>(b[i]);
     if (c >= 0x20 && c <= 0x2F) { ++i; continue; }
     break;
   }
-  if (i >= b.size()) {
-    if (final || b.size() >= kMaxCsi) return Make(b.size(), Ignored());
-    return Incomplete();
+  if (i == kMaxCsi) {
+    overflow = kCsiOverflow;
+    return Make(i, Ignored());
   }
+  if (i >= b.size()) return final ? Make(b.size(), Ignored()) : Incomplete();
   uint8_t c = static_cast<uint8_t>(b[i]);
   if (c < 0x40 || c > 0x7E) return Make(i, Ignored());  // broken off: reread that byte
   Params p = ParseParams(b.substr(params_begin, params_end - params_begin));
@@ -425,7 +432,8 @@ Unit ParseCsi(std::string_view b, bool final) {
 // and the application keypad.
 Unit ParseSs3(std::string_view b, bool final) {
   size_t i = 2;
-  while (i < b.size() && b[i] >= '0' && b[i] <= '9') ++i;
+  while (i < b.size() && i < kMaxCsi && b[i] >= '0' && b[i] <= '9') ++i;
+  if (i == kMaxCsi) return Make(i, Ignored());
   if (i >= b.size()) {
     if (!final) return Incomplete();
     return i == 2 ? Make(2, KeyInput(AltWord('O'))) : Make(i, Ignored());
@@ -463,23 +471,60 @@ Unit ParseSs3(std::string_view b, bool final) {
 // ESC P / ESC ] / ESC _ / ESC ^ / ESC X: a control string up to ST (ESC \)
 // or BEL.  Such strings are only ever replies; alone, the two bytes are Alt
 // plus the character.
-Unit ParseString(std::string_view b, bool final) {
-  if (b.size() == 2) return final ? Make(2, KeyInput(AltWord(static_cast<uint8_t>(b[1])))) : Incomplete();
-  for (size_t i = 2; i < b.size(); ++i) {
-    if (b[i] == '\a') return Make(i + 1, Ignored());
+// The body of a control string from `start` on: up to and with its end
+// (BEL or ST), or a piece of kMaxString bytes of a longer one.  An ESC that
+// does not make ST ends the string unfinished and begins a new sequence;
+// `overflow` says whether more of the string is still to come.
+Unit StringBody(std::string_view b, size_t start, bool final, uint8_t& overflow) {
+  for (size_t i = start; i < b.size(); ++i) {
+    if (i == kMaxString) {
+      overflow = kStringOverflow;
+      return Make(i, Ignored());
+    }
+    if (b[i] == '\a') {
+      overflow = kNoOverflow;
+      return Make(i + 1, Ignored());
+    }
     if (b[i] == '\x1b') {
-      if (i + 1 >= b.size()) return final ? Make(b.size(), Ignored()) : Incomplete();
+      if (i + 1 >= b.size()) break;
+      overflow = kNoOverflow;
       if (b[i + 1] == '\\') return Make(i + 2, Ignored());
-      return Make(i, Ignored());  // a new sequence begins: reread from there
+      return i > 0 ? Make(i, Ignored()) : Unit{};
     }
   }
-  if (final || b.size() >= kMaxString) return Make(b.size(), Ignored());
+  if (!final) return Incomplete();
+  overflow = kNoOverflow;
+  return Make(b.size(), Ignored());
+}
+
+Unit ParseString(std::string_view b, bool final, uint8_t& overflow) {
+  if (b.size() == 2) return final ? Make(2, KeyInput(AltWord(static_cast<uint8_t>(b[1])))) : Incomplete();
+  return StringBody(b, 2, final, overflow);
+}
+
+// More of an overlong CSI sequence: parameter and intermediate bytes up to
+// the final byte.  A byte that cannot be in a sequence ends it unfinished.
+Unit ContinueCsi(std::string_view b, bool final, uint8_t& overflow) {
+  size_t end = std::min(b.size(), kMaxCsi);
+  for (size_t i = 0; i < end; ++i) {
+    uint8_t c = static_cast<uint8_t>(b[i]);
+    if (c >= 0x20 && c <= 0x3F) continue;
+    overflow = kNoOverflow;
+    if (c >= 0x40 && c <= 0x7E) return Make(i + 1, Ignored());
+    if (i == 0) return Unit{};  // nothing of it here: decode the byte afresh
+    return Make(i, Ignored());
+  }
+  if (end == kMaxCsi) return Make(end, Ignored());
+  if (final) {
+    overflow = kNoOverflow;
+    return Make(b.size(), Ignored());
+  }
   return Incomplete();
 }
 
 // One input at the start of `b` outside a paste.  `final`: no more bytes
 // will join these.
-Unit ParseGround(std::string_view b, bool final, const DecoderOptions& o) {
+Unit ParseGround(std::string_view b, bool final, const DecoderOptions& o, uint8_t& overflow) {
   uint8_t b0 = static_cast<uint8_t>(b[0]);
   if (b0 != kEscByte) {
     if (b0 < 0x20 || b0 == 0x7F) return Make(1, KeyInput(ControlWord(b0, o.backspace)));
@@ -488,10 +533,10 @@ Unit ParseGround(std::string_view b, bool final, const DecoderOptions& o) {
   if (b.size() == 1) return final ? Make(1, KeyInput(pckey::kEsc)) : Incomplete();
   uint8_t b1 = static_cast<uint8_t>(b[1]);
   switch (b1) {
-    case '[': return ParseCsi(b, final);
+    case '[': return ParseCsi(b, final, overflow);
     case 'O': return ParseSs3(b, final);
     case kEscByte: return Make(1, KeyInput(pckey::kEsc));  // Esc Esc: two Escs
-    case 'P': case ']': case '_': case '^': case 'X': return ParseString(b, final);
+    case 'P': case ']': case '_': case '^': case 'X': return ParseString(b, final, overflow);
     default: break;
   }
   // Esc + a key: the terminal's way of sending Alt + that key.
@@ -530,7 +575,19 @@ void KeyDecoder::Parse(bool final) {
   while (pos < buf_.size()) {
     std::string_view rest(buf_);
     rest.remove_prefix(pos);
-    Unit u = in_paste_ ? ParsePaste(rest, final, options_) : ParseGround(rest, final, options_);
+    Unit u;
+    const bool continuing = overflow_ != kNoOverflow;
+    if (overflow_ == kCsiOverflow) {
+      u = ContinueCsi(rest, final, overflow_);
+    } else if (overflow_ == kStringOverflow) {
+      u = StringBody(rest, 0, final, overflow_);
+    } else {
+      u = in_paste_ ? ParsePaste(rest, final, options_)
+                    : ParseGround(rest, final, options_, overflow_);
+    }
+    // An overlong sequence that ended just before these bytes: decode them
+    // afresh.
+    if (u.length == 0 && continuing && overflow_ == kNoOverflow) continue;
     if (u.length == 0) break;
     u.input.bytes.assign(rest.substr(0, u.length));
     if (u.input.kind == DecodedInput::kPasteBegin) in_paste_ = true;
@@ -543,6 +600,7 @@ void KeyDecoder::Parse(bool final) {
 
 void KeyDecoder::Resolve() {
   Parse(true);
+  overflow_ = kNoOverflow;  // after a pause, what comes is new input
   if (in_paste_) {
     in_paste_ = false;
     out_.push_back(Marker(DecodedInput::kPasteEnd));
@@ -551,7 +609,7 @@ void KeyDecoder::Resolve() {
 
 std::optional<int64_t> KeyDecoder::Deadline() const {
   if (in_paste_) return last_byte_ms_ + options_.paste_timeout_ms;
-  if (!buf_.empty()) return last_byte_ms_ + options_.esc_delay_ms;
+  if (!buf_.empty() || overflow_ != kNoOverflow) return last_byte_ms_ + options_.esc_delay_ms;
   return std::nullopt;
 }
 

@@ -104,6 +104,7 @@ class KeyDecoder {
   std::string buf_;  // bytes not yet decoded (an incomplete sequence)
   int64_t last_byte_ms_ = 0;
   bool in_paste_ = false;
+  uint8_t overflow_ = 0;  // an overlong sequence is still being swallowed
   std::deque<DecodedInput> out_;
 };
 

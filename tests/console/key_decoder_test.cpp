@@ -206,6 +206,32 @@ TEST(KeyDecoder, RepliesAndUnknownSequencesAreSwallowedWhole) {
   EXPECT_EQ(replies_seen[1].kind, DecodedInput::kDeviceAttributes);
 }
 
+TEST(KeyDecoder, OverlongSequencesAreSwallowedHoweverSplit) {
+  const std::string sequences[] = {
+      "\x1b[" + std::string(150, '1') + "~",           // CSI past the length kept
+      "\x1b[1;" + std::string(70, '+') + "u",          // with intermediates
+      "\x1b]2;" + std::string(5000, 't') + "\a",        // OSC past the length kept
+      "\x1bP" + std::string(9000, 'd') + "\x1b\\",     // DCS, ST-terminated
+  };
+  for (const std::string& seq : sequences) {
+    for (size_t piece : {seq.size(), size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{4095}}) {
+      SCOPED_TRACE(testing::Message() << Show(seq.substr(0, 8)) << "... in pieces of " << piece);
+      KeyDecoder d;
+      for (size_t at = 0; at < seq.size(); at += piece) d.Feed(seq.substr(at, piece), 0);
+      d.Feed("Z", 0);
+      d.Expire(1000);
+      EXPECT_EQ(KeysOf(d.output()), std::vector<KeyWord>{0x2C5A});
+    }
+  }
+  // An overlong sequence cut off by silence: what is typed later is a key.
+  KeyDecoder d;
+  d.Feed("\x1b[" + std::string(100, '1'), 0);
+  d.Expire(50);
+  EXPECT_FALSE(d.Deadline().has_value());
+  d.Feed("a", 1000);
+  EXPECT_EQ(KeysOf(d.output()), std::vector<KeyWord>{0x1E61});
+}
+
 TEST(KeyDecoder, InputsCarryTheirBytes) {
   auto in = con::DecodeAll("\x1b[1;5Dz\x1b[?1;2c");
   ASSERT_EQ(in.size(), 3u);
