@@ -92,7 +92,9 @@ void StartUp() {
   entry::SetFieldAttr(kFieldAttr);
   entry::SetSelFieldAttr(kSelFieldAttr);
   entry::SetCtrlAttr(kCtrlAttr);
-  // No field of this form is skipped; these colours are never seen.
+  // SetPromptAttr and SetFieldAttr set the skipped-field colours too, so
+  // this one call, after them, leaves them at 7 and 0x0F.  No field of this
+  // form is skipped; these colours are never seen.
   entry::SetSkipAttr(0x07, 0x0F);
 
   c.SetTextAttr(kPromptAttr);

@@ -75,6 +75,8 @@ std::string ComposeApplicationFile(const ApplicationRecord& record) {
       out += value;
       out.append(width - value.size(), ' ');
       i += width;
+      // A slot running to the template's end leaves no byte to take; the
+      // template ends with CR, so this only keeps the read inside it.
       if (i >= tpl.size()) {
         at_end = true;
         break;

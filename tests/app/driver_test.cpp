@@ -36,6 +36,12 @@ class PacedConsole : public con::MemoryConsole {
     Arrive(std::move(keys));
   }
   size_t Waits() const { return waits_; }
+  // As a console started on a screen in `attr`: the text attribute and the
+  // one the exit goes back to.
+  void StartIn(uint8_t attr) {
+    SetStartupAttr(attr);
+    SetTextAttr(attr);
+  }
 
   void WaitForInput() override {
     ++waits_;
@@ -120,12 +126,20 @@ TEST_F(DriverTest, ShowCentredPadsToTheMessageLineWithoutMovingTheCursor) {
 TEST_F(DriverTest, StartUpShowsTitleTemplateAndBlankFields) {
   const std::string tpl(app::ApplicationTemplate());
   const std::string blank = app::ComposeApplicationFile(app::ApplicationRecord{});
+  // The form's colour 7 is set before anything is drawn, whatever the
+  // screen started in.
+  console.StartIn(0x1E);
   console.Then([&] {
     ExpectMessageRow(1, "brackenfly artists application");
     EXPECT_EQ(Row(1)[0], ' ');
     EXPECT_EQ(Attrs(1)[0], 0x07);
     ExpectMessageRow(25, "");
     EXPECT_EQ(Row(2), std::string(80, ' '));
+    EXPECT_EQ(Attrs(2), std::string(80, 0x07));
+    for (int row : {1, 25}) {
+      EXPECT_EQ(Attrs(row).front(), 0x07) << row;
+      EXPECT_EQ(Attrs(row).back(), 0x07) << row;
+    }
 
     // Rows 3 to 18 are template lines 3 to 18; the fields cover the slots
     // with blanks in the field colour (the Alias field, being edited, in the
@@ -144,7 +158,10 @@ TEST_F(DriverTest, StartUpShowsTitleTemplateAndBlankFields) {
       EXPECT_EQ(Attrs(row), attrs);
       line_start = line_end + 2;
     }
-    for (int row = 19; row <= 24; ++row) EXPECT_EQ(Row(row), std::string(80, ' ')) << row;
+    for (int row = 19; row <= 24; ++row) {
+      EXPECT_EQ(Row(row), std::string(80, ' ')) << row;
+      EXPECT_EQ(Attrs(row), std::string(80, 0x07)) << row;
+    }
   });
   console.Arrive({kEsc});
   console.Arrive({kEsc});
@@ -269,22 +286,46 @@ TEST_F(DriverTest, EscAsksAndAnotherKeyReturnsToTheFormWithTheMessagesKept) {
 }
 
 TEST_F(DriverTest, EscEscWritesTheFileAndEndsWithTheBanner) {
+  // The exit screen is in the attribute the screen started in, not the
+  // form's 7.
+  constexpr char kStartAttr = 0x1E;
+  console.StartIn(kStartAttr);
   console.Arrive({kEsc});
   console.Arrive({kEsc});
   EXPECT_EQ(app::RunApplication(), 0);
   EXPECT_EQ(app_test::ReadFile(app::ApplicationFileName), app_test::Fixture("blank-page.expected"));
 
   EXPECT_EQ(Row(1), con::PadRight("brackenfly artists application ver 2.00", 80));
-  EXPECT_EQ(Attrs(1), std::string(80, 0x07));
+  EXPECT_EQ(Attrs(1), std::string(80, kStartAttr));
   EXPECT_EQ(console.WhereY(), 2);  // the banner line ended with CR LF
   EXPECT_EQ(console.WhereX(), 1);
   ExpectMessageRow(10, app::SendToMessage());
   for (int row = 2; row <= 25; ++row) {
     if (row == 10) continue;
     EXPECT_EQ(Row(row), std::string(80, ' ')) << row;
-    EXPECT_EQ(Attrs(row), std::string(80, 0x07)) << row;
+    EXPECT_EQ(Attrs(row), std::string(80, kStartAttr)) << row;
   }
+  EXPECT_EQ(Attrs(10).front(), kStartAttr);
+  EXPECT_EQ(Attrs(10).back(), kStartAttr);
   EXPECT_EQ(app::ApplicationScreen.FirstField, nullptr) << "the screen is disposed of";
+}
+
+TEST_F(DriverTest, ConfirmSaveGivesBackTheNormalCursorWhateverTheAnswer) {
+  struct Case {
+    KeyWord answer;
+    bool saved;
+  };
+  for (const Case& c : {Case{con::CharKey('n'), false}, Case{kEsc, true}}) {
+    SCOPED_TRACE(testing::Message() << "answer 0x" << std::hex << c.answer);
+    console.CursorBlock();  // the shape an editor left
+    console.Then([&] {
+      EXPECT_EQ(console.CursorShape() & con::kCursorHidden, con::kCursorHidden);
+    });
+    console.Arrive({c.answer});
+    EXPECT_EQ(app::ConfirmSave(), c.saved);
+    EXPECT_EQ(console.CursorShape(), con::kCursorUnderline);
+    EXPECT_EQ(FileSaved(), c.saved);
+  }
 }
 
 TEST_F(DriverTest, KeysTypedAheadDoNotAnswerTheSaveQuestion) {
