@@ -31,10 +31,13 @@ e2e_start() {
   done
   mkdir -p "$dir"
   E2E_DIR=$dir
+  rm -f "$E2E_TMP/status"
+  # The exit status goes to a file: tmux's own pane_dead_status is sometimes
+  # still empty (or the pane still alive) for seconds after the program ended.
   local cmd
   printf -v cmd '%q ' "$@"
   e2e_tmux new-session -d -s bf -x "${size%x*}" -y "${size#*x}" -c "$dir" \
-    "env TERM=${E2E_TERM:-tmux-256color} $cmd"
+    "env TERM=${E2E_TERM:-tmux-256color} $cmd; echo \$? > $E2E_TMP/status"
   e2e_tmux set-option -t bf remain-on-exit on >/dev/null
   e2e_tmux set-option -t bf status off >/dev/null
   e2e_tmux set-window-option -t bf window-size manual >/dev/null 2>&1 || true
@@ -44,9 +47,21 @@ e2e_start() {
 e2e_keys() { e2e_tmux send-keys -t "$E2E_PANE" "$@"; }
 e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_PANE"; }
 e2e_screen_colours() { e2e_tmux capture-pane -p -e -t "$E2E_PANE"; }
+# e2e_pid NAME: the pid of the process called NAME running in the pane.
+e2e_pid() {
+  local pids p
+  pids=$(e2e_tmux display -p -t "$E2E_PANE" '#{pane_pid}')
+  while [ -n "$pids" ]; do
+    for p in $pids; do
+      [ "$(ps -o comm= -p "$p" 2>/dev/null)" = "$1" ] && { echo "$p"; return 0; }
+    done
+    pids=$(for p in $pids; do ps -o pid= --ppid "$p"; done | tr -d ' ')
+  done
+  return 1
+}
 e2e_cursor() { e2e_tmux display -p -t "$E2E_PANE" '#{cursor_x},#{cursor_y}'; }
-e2e_dead() { [ "$(e2e_tmux display -p -t "$E2E_PANE" '#{pane_dead}')" = 1 ]; }
-e2e_status() { e2e_tmux display -p -t "$E2E_PANE" '#{pane_dead_status}'; }
+e2e_dead() { [ -s "$E2E_TMP/status" ]; }
+e2e_status() { cat "$E2E_TMP/status" 2>/dev/null || true; }
 
 # e2e_wait_for TEXT [SECONDS]: waits until the pane shows TEXT.
 e2e_wait_for() {
@@ -60,12 +75,11 @@ e2e_wait_for() {
   return 1
 }
 
-# e2e_wait_exit [SECONDS]: waits until the program has ended and tmux has
-# collected its exit status (the pane can be marked dead a moment before).
+# e2e_wait_exit [SECONDS]: waits until the program has ended.
 e2e_wait_exit() {
   local limit=${1:-5} i
   for ((i = 0; i < limit * 20; i++)); do
-    if e2e_dead && [ -n "$(e2e_status)" ]; then return 0; fi
+    if e2e_dead; then return 0; fi
     sleep 0.05
   done
   echo "program did not end" >&2

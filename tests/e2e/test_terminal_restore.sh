@@ -11,9 +11,7 @@ for sig in SEGV TERM HUP ABRT; do
   e2e_keys a b c
   e2e_settle
   [ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 1 ] || fail "$sig: form not on the alternate screen"
-  shell_pid=$(e2e_tmux display -p -t "$E2E_PANE" '#{pane_pid}')
-  pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -1)
-  [ -n "$pid" ] || fail "$sig: program not found"
+  pid=$(e2e_pid bf-appl) || fail "$sig: program not found"
   kill "-$sig" "$pid"
   e2e_wait_for "status=" || fail "$sig: program did not end"
   e2e_settle 0.2
