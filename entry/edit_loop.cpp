@@ -80,8 +80,12 @@ int FirstEditPosition(const EntryField& f) {
 
 void ReportRequired(EntryScreen& s) { ReportError(s, kErrRequired, PStr(kMsgRequired)); }
 
+// Wrap modes 1 and 2 lead somewhere from the outermost fields; 0 and every
+// value above 2 (SetWrapMode stores any byte) keep the cursor in them.
+bool EdgesClosed(const EntryScreen& s) { return s.WrapMode != 1 && s.WrapMode != 2; }
+
 // The edge bits the editors read through MayLeaveField.  A field that may be
-// left at one edge may be left at both; under wrap mode 0 the outermost
+// left at one edge may be left at both; with closed edges the outermost
 // selectable fields may not be left outwards at all.
 void PrepareFields(EntryScreen& s) {
   for (EntryField* f = s.FirstField; f; f = f->Next) {
@@ -89,12 +93,12 @@ void PrepareFields(EntryScreen& s) {
     if (f->Options & (foLeaveLeft | foLeaveRight)) f->Options |= foLeaveLeft | foLeaveRight;
   }
   EntryField* first = FirstSelectable(s);
-  if (s.WrapMode == 0) {
+  if (EdgesClosed(s)) {
     first->Options &= static_cast<uint16_t>(~foLeaveLeft);
     first->Options2 |= o2NoLeaveBack;
   }
   EntryField* last = LastSelectable(s);
-  if (s.WrapMode == 0) {
+  if (EdgesClosed(s)) {
     last->Options &= static_cast<uint16_t>(~foLeaveRight);
     last->Options2 |= o2NoLeaveForward;
   }
@@ -103,7 +107,7 @@ void PrepareFields(EntryScreen& s) {
 
 // --- movement ------------------------------------------------------------
 // Each movement either makes another field current, leaves CurField as it
-// is, or (wrap mode 2) turns CurrentCommand into an exit code.
+// is (closed edges), or (wrap mode 2) turns CurrentCommand into an exit code.
 
 void MovePastLast(EntryScreen& s) {
   if (s.WrapMode == 1) s.CurField = FirstSelectable(s);

@@ -191,7 +191,7 @@ TEST_F(EditLoopTest, StartFieldOutOfRangeOrSkippedStartsAtNextSelectableField) {
   }
 }
 
-TEST_F(EditLoopTest, PreparationNormalisesEdgeBitsAndMarksTheOuterFieldsUnderWrapModeZero) {
+TEST_F(EditLoopTest, PreparationNormalisesEdgeBitsAndMarksTheOuterFieldsWhenTheEdgesAreClosed) {
   Add(1, 10, 8, foSkip);                            // 0: skipped, outside the edges
   Add(2, 10, 8, 0, foLeaveLeft);                    // 1: first selectable, may leave right only
   Add(3, 10, 8, 0, foLeaveLeft | foLeaveRight);     // 2: may leave at neither edge
@@ -207,13 +207,18 @@ TEST_F(EditLoopTest, PreparationNormalisesEdgeBitsAndMarksTheOuterFieldsUnderWra
   for (int n = 0; n < 5; ++n) EXPECT_EQ(Field(n).Options2 & 0x0003, 0) << "field " << n;
   EXPECT_EQ(screen.LastRow, 4);
 
-  SetWrapMode(screen, 0);
-  ASSERT_EQ(Run({kEsc}, 1), cmdQuit);
-  EXPECT_EQ(Field(1).Options & (foLeaveLeft | foLeaveRight), foLeaveRight);
-  EXPECT_EQ(Field(1).Options2 & 0x0003, o2NoLeaveBack);
-  EXPECT_EQ(Field(2).Options2 & 0x0003, 0);
-  EXPECT_EQ(Field(3).Options & (foLeaveLeft | foLeaveRight), foLeaveLeft);
-  EXPECT_EQ(Field(3).Options2 & 0x0003, o2NoLeaveForward);
+  for (uint8_t closed : {0, 3}) {  // above 2 keeps the edges closed as 0 does
+    SCOPED_TRACE("wrap " + std::to_string(closed));
+    Field(1).Options |= foLeaveLeft;
+    Field(3).Options |= foLeaveRight;
+    SetWrapMode(screen, closed);
+    ASSERT_EQ(Run({kEsc}, 1), cmdQuit);
+    EXPECT_EQ(Field(1).Options & (foLeaveLeft | foLeaveRight), foLeaveRight);
+    EXPECT_EQ(Field(1).Options2 & 0x0003, o2NoLeaveBack);
+    EXPECT_EQ(Field(2).Options2 & 0x0003, 0);
+    EXPECT_EQ(Field(3).Options & (foLeaveLeft | foLeaveRight), foLeaveLeft);
+    EXPECT_EQ(Field(3).Options2 & 0x0003, o2NoLeaveForward);
+  }
 }
 
 // Fields 1..3 selectable in rows 2..4; fields 0 and 4 are skipped, so every
@@ -246,6 +251,8 @@ TEST_F(EditLoopTest, MovementAtTheEdgesFollowsTheWrapMode) {
       {0, 3, kDown, cmdQuit, 3},      {0, 1, kShiftTab, cmdQuit, 1},
       {0, 1, kUp, cmdQuit, 1},        {0, 1, kLeft, cmdQuit, 1},
       {0, 1, kTab, cmdQuit, 2},
+      {3, 3, kTab, cmdQuit, 3},       {3, 3, kDown, cmdQuit, 3},
+      {3, 1, kShiftTab, cmdQuit, 1},  {3, 1, kUp, cmdQuit, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("wrap " + std::to_string(c.wrap) + " start " + std::to_string(c.start) +
