@@ -364,6 +364,28 @@ TEST_F(FormSessionTest, RequiredFieldsHoldBackLeavingWithABeepAndTheCursorOnTheB
   EXPECT_EQ(File(), ExpectedFile({}));
 }
 
+TEST_F(FormSessionTest, EachLeavingKeyIsHeldBackAtTheFirstBlankRequiredFieldOfTheScreen) {
+  // Shift-Tab on Alias wraps round to the last field, so Abbreviation and
+  // Join as are both still blank when the key is pressed there.
+  for (KeyWord key : {kPgDn, kPgUp, kCtrlEnter}) {
+    SCOPED_TRACE("key " + std::to_string(key));
+    entry::ResetEngineState();
+    size_t before = console.Snapshots().size();
+    size_t beeps = console.Tones().size();
+    EXPECT_EQ(Session({{"x", kShiftTab, key}, {"y", kTab, key}, {"z", kCtrlK, kCtrlQ}}), 0);
+
+    const Snapshot& first = After(before + 1);
+    ExpectForm(first, {"x"}, kAbbreviation);
+    ExpectCursorOn(first, kAbbreviation);
+    const Snapshot& second = After(before + 2);
+    ExpectForm(second, {"x", "y"}, kJoinAs);
+    ExpectCursorOn(second, kJoinAs);
+    EXPECT_EQ(console.Tones().size(), beeps + 2);
+    EXPECT_EQ(console.BatchesLeft(), 0u);
+    EXPECT_FALSE(FileWritten());
+  }
+}
+
 TEST_F(FormSessionTest, EscThenAnotherKeyReturnsAndUserKeysCommitAtTheSameField) {
   int code = Session({
       {"Q", kEsc},     // the edit of Alias is dropped

@@ -343,6 +343,10 @@ TEST_F(RowLayoutTest, TopAndBottomRowCommands) {
   };
   for (const Case& c : cases) Check(c);
   EXPECT_EQ(screen.LastRow, 10);
+
+  // A top row of skipped fields only: the search goes on to the next row.
+  for (int n : {0, 1, 2}) Field(n).Options |= foSkip;
+  for (const Case& c : {Case{9, kF9, 4}, Case{7, kF9, 3}}) Check(c);
 }
 
 TEST_F(EditLoopTest, RequiredFieldLeftBlankIsRefusedAndShowsItsStoredValueAgain) {
