@@ -10,6 +10,7 @@ field_geometry() {
     Abbreviation) echo "6 14 4 216" ;;
     RealName) echo "7 14 25 292" ;;
     JoinAs) echo "13 14 29 722" ;;
+    Style) echo "18 21 22 1111" ;;
     *) echo "unknown field $1" >&2; return 1 ;;
   esac
 }
@@ -53,6 +54,23 @@ PY
 form_start() {
   e2e_start bash -c '"$0"; echo $? >"$1.tmp"; mv "$1.tmp" "$1"' \
     "$(cd "$BUILD_DIR" && pwd)/bf-appl" "$E2E_TMP/status"
+}
+
+# bell_rang: whether the program sounded the bell since the last call.
+# tmux flags a bell in a window no client is looking at and clears the flag
+# when that window is selected again, so a spare window is selected and then
+# the form's own.
+BELL_SPARE_WINDOW=
+bell_rang() {
+  local flag
+  flag=$(e2e_tmux display -p -t bf:0 '#{window_bell_flag}')
+  if [ -z "$BELL_SPARE_WINDOW" ]; then
+    e2e_tmux new-window -d -t bf:1 'sleep 600'
+    BELL_SPARE_WINDOW=bf:1
+  fi
+  e2e_tmux select-window -t "$BELL_SPARE_WINDOW"
+  e2e_tmux select-window -t bf:0
+  [ "$flag" = 1 ]
 }
 
 # form_wait_exit [SECONDS]: waits until bf-appl has ended; its status is
