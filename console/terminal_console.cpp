@@ -250,6 +250,7 @@ class SlangTerminal final : public TerminalConsole {
   void DropNonKeys();
   void SendCursor();
   void QueryKitty();
+  void KittyAnswered();
   void ReprintGrid();
   [[noreturn]] void HangUp();
 
@@ -259,6 +260,7 @@ class SlangTerminal final : public TerminalConsole {
   int colours_ = 8;
   bool too_small_ = false;
   bool kitty_pushed_ = false;
+  bool awaiting_kitty_ = false;  // queries sent, device attributes not yet answered
   unsigned bell_hz_ = 0;
   std::string civis_, cnorm_, keypad_off_, leave_alt_;
   struct termios raw_ {};
@@ -450,36 +452,22 @@ void SlangTerminal::BuildRestoreBytes() {
 void SlangTerminal::QueryKitty() {
   // Ask whether the kitty keyboard protocol is there, then for the device
   // attributes, which every terminal answers: the answer to the first, if
-  // any, comes before the answer to the second.
+  // any, comes before the answer to the second.  Nothing waits for them:
+  // the form is drawn at once and the answers are taken as they arrive
+  // among the keys (HandleInputs); keys typed before are legacy-encoded,
+  // which the decoder reads all the same.
   if (linux_console_) return;
   Send("\x1b[?u\x1b[c");
+  awaiting_kitty_ = true;
+}
+
+void SlangTerminal::KittyAnswered() {
+  awaiting_kitty_ = false;
+  if (kitty_pushed_) return;
+  Send("\x1b[>1u");  // disambiguate: Esc, Ctrl-Enter, Ctrl-Backspace unmistakable
   SLtt_flush_output();
-  bool kitty = false;
-  int64_t until = NowMs() + 300;
-  bool answered = false;
-  while (!answered) {
-    int64_t left = until - NowMs();
-    if (left <= 0) break;
-    struct pollfd p{g_sig.in_fd, POLLIN, 0};
-    int r = poll(&p, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    char buf[512];
-    ssize_t n = read(g_sig.in_fd, buf, sizeof buf);
-    if (n <= 0) break;
-    decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
-    // The answers are ours; keys typed meanwhile are kept.
-    while (decoder_.HasOutput()) {
-      DecodedInput d = decoder_.Pop();
-      if (d.kind == DecodedInput::kKittyFlags) kitty = true;
-      else if (d.kind == DecodedInput::kDeviceAttributes) answered = true;
-      else inputs_.push_back(std::move(d));
-    }
-  }
-  if (kitty) {
-    Send("\x1b[>1u");  // disambiguate: Esc, Ctrl-Enter, Ctrl-Backspace unmistakable
-    kitty_pushed_ = true;
-  }
+  kitty_pushed_ = true;
+  BuildRestoreBytes();
 }
 
 void SlangTerminal::RedrawAll() {
@@ -641,7 +629,16 @@ void SlangTerminal::Pump(int timeout_ms) {
 }
 
 void SlangTerminal::HandleInputs() {
-  while (decoder_.HasOutput()) inputs_.push_back(decoder_.Pop());
+  while (decoder_.HasOutput()) {
+    DecodedInput d = decoder_.Pop();
+    if (d.kind == DecodedInput::kKittyFlags) {
+      if (awaiting_kitty_) KittyAnswered();
+    } else if (d.kind == DecodedInput::kDeviceAttributes) {
+      awaiting_kitty_ = false;  // no kitty answer came before it: not offered
+    } else {
+      inputs_.push_back(std::move(d));
+    }
+  }
 }
 
 void SlangTerminal::DropNonKeys() {

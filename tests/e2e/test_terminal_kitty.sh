@@ -49,6 +49,11 @@ if mode == 'kitty':
 elif mode == 'legacy':
     os.write(fd, b'\x1b[?62;22c')
 wait_for(b'Esc three times', 2.0)
+# The answers are taken as they arrive, while the program waits for keys.
+if mode == 'kitty':
+    wait_for(b'\x1b[>1u', 2.0)
+else:
+    pump(0.3)
 pushed = b'\x1b[>1u' in out
 if pushed != (mode == 'kitty'):
     sys.exit(f'{mode}: disambiguate pushed: {pushed}')
