@@ -1,14 +1,36 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the plain build, then the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, then bounded
+# fuzzing.  Ends with one line "tests: N passed, M failed" over both suites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+status=0
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" | tee "$logs/plain" || status=1
+
 cmake -S . -B build-asan -DBF_SANITIZE=ON -DBF_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
-if [ -f scripts/fuzz.sh ]; then bash scripts/fuzz.sh; fi
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs" \
+  | tee "$logs/asan" || status=1
+
+if [ -f scripts/fuzz.sh ]; then bash scripts/fuzz.sh || status=1; fi
+
+# ctest's summary: "100% tests passed, 0 tests failed out of 200".
+passed=0 failed=0
+for f in "$logs"/plain "$logs"/asan; do
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -1 || true)
+  if [ -z "$line" ]; then status=1; continue; fi
+  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+done
+((failed == 0)) || status=1
+echo "tests: $passed passed, $failed failed"
+exit $status
