@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the plain build, then the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, then bounded
-# fuzzing.  Ends with one line "tests: N passed, M failed" over both suites.
+# fuzzing.  Ends with one line "tests: N passed, M failed, K skipped" over
+# both suites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -22,15 +23,17 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$
 if [ -f scripts/fuzz.sh ]; then bash scripts/fuzz.sh || status=1; fi
 
 # ctest's summary: "100% tests passed, 0 tests failed out of 200".
-passed=0 failed=0
+passed=0 failed=0 skipped=0
 for f in "$logs"/plain "$logs"/asan; do
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -1 || true)
   if [ -z "$line" ]; then status=1; continue; fi
   total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
   bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
-  passed=$((passed + total - bad))
+  skip=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$f" || true)
+  passed=$((passed + total - bad - skip))
   failed=$((failed + bad))
+  skipped=$((skipped + skip))
 done
 ((failed == 0)) || status=1
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed, $skipped skipped"
 exit $status
