@@ -262,12 +262,15 @@ class SlangTerminal final : public TerminalConsole {
   bool kitty_pushed_ = false;
   bool awaiting_kitty_ = false;  // queries sent, device attributes not yet answered
   unsigned bell_hz_ = 0;
-  std::string civis_, cnorm_, keypad_off_, leave_alt_;
+  std::string civis_, cnorm_, keypad_on_, keypad_off_, leave_alt_;
   struct termios raw_ {};
 
   KeyDecoder decoder_;
   std::deque<DecodedInput> inputs_;
   std::bitset<kCols * kRows> dirty_;
+  // The cells as last handed to S-Lang: what the terminal shows once
+  // refreshed.  A blank may hold another foreground than the grid's.
+  std::array<Cell, kCols * kRows> shown_;
   Shape shown_shape_ = Shape::kUnknown;
 };
 
@@ -317,6 +320,7 @@ bool SlangTerminal::Open(std::string& error) {
   if (civis_.empty()) civis_ = "\x1b[?25l";
   cnorm_ = TermCap("ve");
   if (cnorm_.empty()) cnorm_ = "\x1b[?25h";
+  keypad_on_ = TermCap("ks");
   keypad_off_ = TermCap("ke");
   leave_alt_ = TermCap("te");
   alt_screen_ = !TermCap("ti").empty();
@@ -395,6 +399,11 @@ bool SlangTerminal::Open(std::string& error) {
     return false;
   }
   DefineColours();
+  // Application keypad: tmux sends the keypad's Enter as a line feed
+  // otherwise, which is Ctrl-Enter (end without saving) to the form.  In
+  // this mode it is ESC O M, Enter; the keypad's other keys come as
+  // ESC O p.. sequences that decode to their characters.
+  Send(keypad_on_);
   if (linux_console_) {
     Send("\x1b[10;700]\x1b[11;100]");  // the console's bell as our beep
     bell_hz_ = 700;
@@ -473,6 +482,7 @@ void SlangTerminal::KittyAnswered() {
 void SlangTerminal::RedrawAll() {
   SLsmg_set_color(0);
   SLsmg_cls();
+  shown_.fill(Cell{' ', 0x07});
   shown_shape_ = Shape::kUnknown;
   if (too_small_) {
     DrawNotice();
@@ -491,6 +501,7 @@ void SlangTerminal::DrawNotice() {
                 kNeedCols, kNeedRows, cols, rows);
   SLsmg_set_color(0);
   SLsmg_cls();
+  shown_.fill(Cell{' ', 0x07});
   // Word-wrapped to the width there is.
   std::string_view rest(text);
   int row = 0;
@@ -542,6 +553,10 @@ void SlangTerminal::Flush() {
     for (int i = 0; i < kCols * kRows; ++i) {
       if (!dirty_.test(i)) continue;
       Cell c = cells_[i];
+      // A field that changes colour changes mostly blanks: leave those the
+      // terminal already shows alike (S-Lang then sends nothing for them).
+      if (LooksAlike(c.ch, c.attr, shown_[i].ch, shown_[i].attr, colours_)) continue;
+      shown_[i] = c;
       SLsmg_gotorc(i / kCols, i % kCols);
       SLsmg_set_color(static_cast<SLsmg_Color_Type>(c.attr ^ 0x07));
       SLsmg_write_char(utf8_ ? static_cast<SLwchar_Type>(Cp437ToUnicode(c.ch))
@@ -581,6 +596,7 @@ void SlangTerminal::Resumed() {
   tcsetattr(g_sig.in_fd, TCSADRAIN, &raw_);
   SLsmg_suspend_smg();
   SLsmg_resume_smg();
+  Send(keypad_on_);
   if (linux_console_) Send("\x1b[10;700]\x1b[11;100]");
   bell_hz_ = linux_console_ ? 700 : 0;
   Send("\x1b[?2004h");

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # bf-keys under several terminal types: the bytes and key words of the
 # form's keys, no key raising a signal, three Escs ending it with status 0,
-# and its last screen still readable afterwards.
+# and its last screen still readable afterwards.  The keypad's Enter must be
+# Enter: tmux sends it as a line feed (Ctrl-Enter, which ends the form
+# without saving) unless the program has put the keypad in application mode
+# (the Linux console has no such mode in terminfo, and sends CR itself).
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-keys"
 # The program runs under a shell that reports its status: tmux here is not
@@ -22,7 +25,7 @@ line_has() {  # line_has TEXT...: some line of the screen holds all TEXTs
 for term in xterm-256color tmux-256color screen linux; do
   E2E_TERM=$term e2e_start sh -c "$WRAPPED"
   e2e_wait_for "Esc three times" || fail "$term: bf-keys did not start"
-  e2e_keys Up C-Left End C-PageUp F1 F2 F12 M-b BTab C-c C-z 'C-\' C-g Z Enter C-k d BSpace
+  e2e_keys Up C-Left End C-PageUp F1 F2 F12 M-b BTab C-c C-z 'C-\' C-g Z Enter C-k d BSpace KPEnter
   e2e_settle 0.5
   e2e_screen | grep -q "status=" && fail "$term: a key ended the program"
   line_has '\e' 0x4800 Up cmdUp || fail "$term: Up"
@@ -42,6 +45,9 @@ for term in xterm-256color tmux-256color screen linux; do
   line_has '^M' 0x1C0D Enter cmdEnter || fail "$term: Enter"
   line_has 0x2064 cmdDone || fail "$term: Ctrl-K D"
   line_has '^?' cmdDelLeft || fail "$term: Backspace"
+  if [ $term != linux ]; then
+    line_has '\eOM' 0x1C0D Enter cmdEnter || fail "$term: keypad Enter"
+  fi
   e2e_keys Escape Escape Escape
   e2e_wait_for "status=" 15 || fail "$term: three Escs did not end it"
   e2e_screen | grep -qx "status=0" || fail "$term: status not 0"
