@@ -31,6 +31,17 @@ TermColour MapPcAttr(uint8_t attr, int colours) {
   return t;
 }
 
+bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours) {
+  if (ch_a == ch_b && attr_a == attr_b) return true;
+  // Code page 437 shows 0x00, 0x20 and 0xFF as empty cells.
+  auto blank = [](uint8_t c) { return c == 0x00 || c == 0x20 || c == 0xFF; };
+  if (!blank(ch_a) || !blank(ch_b)) return false;
+  TermColour a = MapPcAttr(attr_a, colours), b = MapPcAttr(attr_b, colours);
+  if (a.reverse || b.reverse) return false;
+  if (a.terminal_default != b.terminal_default) return false;
+  return a.terminal_default || a.bg == b.bg;
+}
+
 std::string SgrFor(uint8_t attr, int colours) {
   TermColour t = MapPcAttr(attr, colours);
   std::string s = "\x1b[0";

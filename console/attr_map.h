@@ -20,6 +20,12 @@ struct TermColour {
   bool reverse = false;  // a coloured background on a terminal without colour
 };
 
+// Whether two cells look the same on a terminal with `colours` colours:
+// equal, or both blank on the same background (a blank shows neither its
+// foreground nor bold nor blink, so repainting it would send bytes for
+// nothing).  Reverse video shows the foreground, so it always counts.
+bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours);
+
 // The ANSI colour of PC colour 0-7.
 int PcToAnsiColour(int pc);
 
