@@ -9,7 +9,16 @@ field_geometry() {
     Alias) echo "5 14 20 145" ;;
     Abbreviation) echo "6 14 4 216" ;;
     RealName) echo "7 14 25 292" ;;
+    Age) echo "8 14 2 368" ;;
+    State) echo "9 14 10 444" ;;
+    City) echo "10 14 20 523" ;;
+    Address) echo "11 14 29 602" ;;
+    EMail) echo "12 14 29 678" ;;
     JoinAs) echo "13 14 29 722" ;;
+    PreviousGroups) echo "14 18 25 803" ;;
+    YearsExperience) echo "15 18 2 881" ;;
+    PixPerMonth) echo "16 41 2 981" ;;
+    FavouriteArtist) echo "17 30 13 1049" ;;
     Style) echo "18 21 22 1111" ;;
     *) echo "unknown field $1" >&2; return 1 ;;
   esac
