@@ -549,13 +549,22 @@ void SlangTerminal::Flush() {
     SLtt_flush_output();
     return;
   }
+  // The Linux console paints its cursor in the foreground of the cell under
+  // it, as the PC does: there that cell is always shown exactly, or a blank
+  // that merely looks alike would give the field being edited a dark grey
+  // cursor instead of its bright white one.  (Elsewhere the bytes it would
+  // cost each typed character and each Tab are not spent: VTE and alacritty
+  // colour the cursor so too by default, xterm, tmux and kitty do not.)
+  const int cursor = linux_console_ ? (WhereY() - 1) * kCols + (WhereX() - 1) : -1;
+  if (cursor >= 0 && !(shown_[cursor] == cells_[cursor])) dirty_.set(cursor);
   if (dirty_.any()) {
     for (int i = 0; i < kCols * kRows; ++i) {
       if (!dirty_.test(i)) continue;
       Cell c = cells_[i];
       // A field that changes colour changes mostly blanks: leave those the
       // terminal already shows alike (S-Lang then sends nothing for them).
-      if (LooksAlike(c.ch, c.attr, shown_[i].ch, shown_[i].attr, colours_)) continue;
+      if (i != cursor && LooksAlike(c.ch, c.attr, shown_[i].ch, shown_[i].attr, colours_))
+        continue;
       shown_[i] = c;
       SLsmg_gotorc(i / kCols, i % kCols);
       SLsmg_set_color(static_cast<SLsmg_Color_Type>(c.attr ^ 0x07));
