@@ -96,6 +96,10 @@ class Console {
   virtual bool KeyPressed() = 0;
   virtual KeyWord ReadKey() = 0;
   virtual void WaitForInput() = 0;
+  // Whether the key ReadKey returned last was part of a paste (a bracketed
+  // paste on a terminal).  Editors do not let a pasted character carry the
+  // cursor on to another field.
+  virtual bool LastKeyPasted() const { return false; }
 
   // Break checking: off means Ctrl-Break does not stop the program and
   // arrives as key word 0x0000.

@@ -60,6 +60,7 @@ struct DecodedInput {
   };
   Kind kind = kKey;
   KeyWord key = 0;
+  bool pasted = false;  // a key between kPasteBegin and kPasteEnd (set by the console)
   int value = 0;
   std::string bytes;  // the bytes that made this input
 };

@@ -25,10 +25,19 @@ void MemoryConsole::Type(std::string_view text) {
   for (char c : text) PushKey(CharKey(static_cast<uint8_t>(c)));
 }
 
+void MemoryConsole::Paste(std::string_view text) {
+  for (char c : text) {
+    keys_.push_back(CharKey(static_cast<uint8_t>(c)));
+    pasted_.push_back(true);
+  }
+}
+
 KeyWord MemoryConsole::ReadKey() {
   if (keys_.empty()) throw ScriptExhausted();
   KeyWord k = keys_.front();
   keys_.pop_front();
+  last_pasted_ = pasted_.front();
+  pasted_.pop_front();
   return k;
 }
 

@@ -38,15 +38,20 @@ class MemoryConsole : public GridConsole {
   MemoryConsole() = default;
 
   // Keys to be read, in order.
-  void PushKey(KeyWord k) { keys_.push_back(k); }
-  void PushKeys(std::initializer_list<KeyWord> ks) { keys_.insert(keys_.end(), ks); }
+  void PushKey(KeyWord k) { keys_.push_back(k); pasted_.push_back(false); }
+  void PushKeys(std::initializer_list<KeyWord> ks) {
+    for (KeyWord k : ks) PushKey(k);
+  }
   // Plain characters typed as keys with their US scan codes.
   void Type(std::string_view text);
+  // The same characters as a paste brings them (LastKeyPasted is true).
+  void Paste(std::string_view text);
   size_t PendingKeys() const { return keys_.size(); }
 
   bool KeyPressed() override { return !keys_.empty(); }
   KeyWord ReadKey() override;
   void WaitForInput() override;
+  bool LastKeyPasted() const override { return last_pasted_; }
 
   void ToneOn(unsigned hertz) override;
   void ToneOff() override;
@@ -70,6 +75,8 @@ class MemoryConsole : public GridConsole {
 
  private:
   std::deque<KeyWord> keys_;
+  std::deque<bool> pasted_;  // one flag per scripted key
+  bool last_pasted_ = false;
   std::vector<Tone> tones_;
   std::vector<unsigned> delays_;
   bool tone_on_ = false;

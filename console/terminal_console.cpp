@@ -214,6 +214,7 @@ class SlangTerminal final : public TerminalConsole {
   bool KeyPressed() override;
   KeyWord ReadKey() override;
   void WaitForInput() override;
+  bool LastKeyPasted() const override { return last_pasted_; }
   void ToneOn(unsigned hertz) override;
   void ToneOff() override {}
   void Delay(unsigned ms) override;
@@ -260,7 +261,9 @@ class SlangTerminal final : public TerminalConsole {
   int colours_ = 8;
   bool too_small_ = false;
   bool kitty_pushed_ = false;
-  bool awaiting_kitty_ = false;  // queries sent, device attributes not yet answered
+  bool awaiting_kitty_ = false;
+  bool pasting_ = false;      // between the decoder's paste begin and end
+  bool last_pasted_ = false;  // the key ReadKey returned last came from a paste  // queries sent, device attributes not yet answered
   unsigned bell_hz_ = 0;
   std::string civis_, cnorm_, keypad_on_, keypad_off_, leave_alt_;
   struct termios raw_ {};
@@ -661,6 +664,9 @@ void SlangTerminal::HandleInputs() {
     } else if (d.kind == DecodedInput::kDeviceAttributes) {
       awaiting_kitty_ = false;  // no kitty answer came before it: not offered
     } else {
+      if (d.kind == DecodedInput::kPasteBegin) pasting_ = true;
+      if (d.kind == DecodedInput::kPasteEnd) pasting_ = false;
+      if (d.kind == DecodedInput::kKey) d.pasted = pasting_;
       inputs_.push_back(std::move(d));
     }
   }
@@ -692,6 +698,7 @@ void SlangTerminal::WaitForInput() {
 KeyWord SlangTerminal::ReadKey() {
   WaitForInput();
   KeyWord k = inputs_.front().key;
+  last_pasted_ = inputs_.front().pasted;
   inputs_.pop_front();
   if (k == pckey::kBreak && BreakCheck()) {
     // Break checking on: Ctrl-Break stops the program, as an interrupt.

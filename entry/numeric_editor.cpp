@@ -70,6 +70,7 @@ class NumberEditor {
   bool first_key_ = true;
   PStr entry_text_;
   bool done_ = false;
+  bool pasted_ = false;  // the key being handled came from a paste: never leaves the field
 };
 
 // The capacity counts the positions the number layout can fill with digits:
@@ -228,6 +229,9 @@ bool NumberEditor::AddDigit(uint8_t ch) {
 }
 
 void NumberEditor::CheckAutoAdvance() {
+  // A paste fills the number and stops there: what it brings can never
+  // move the user on to another field.
+  if (pasted_) return;
   if (!done_ && free_ == (negative_ ? 1 : 0) && (copy_.Options & foLeaveRight)) {
     Cmd() = cmdEnter;
     done_ = true;
@@ -314,9 +318,11 @@ uint8_t NumberEditor::Run() {
     if (pending) {
       pending = false;
       key = 0;
+      pasted_ = false;
       if (Cmd() == cmdChar) Cmd() = cmdNone;
     } else {
       Cmd() = ReadCommand(engine.KeyCommandTable.data(), engine.GetKeyHook, key);
+      pasted_ = con::Get().LastKeyPasted();
     }
     if (Cmd() == cmdIncChoice || Cmd() == cmdDecChoice)
       Cmd() = (key & 0xFF) != 0 ? cmdChar : cmdNone;  // "+", "-" and space type

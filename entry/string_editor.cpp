@@ -134,11 +134,14 @@ class StringEditor {
       // A pre-edit routine can leave a command but no key: a pending
       // character command has no character to enter and is dropped, without
       // a beep and without ending the clear-on-first-key state.
+      pasted_ = false;
       if (Cmd() == cmdChar) return;
     } else {
       Cmd() = ReadCommand(engine.KeyCommandTable.data(),
                           engine.GetKeyHook ? engine.GetKeyHook : &ReadKeyFromHook, key_);
+      pasted_ = con::Get().LastKeyPasted();
     }
+    if (!pasted_) paste_filled_ = false;
 
     if (Cmd() == cmdIncChoice || Cmd() == cmdDecChoice)
       Cmd() = (key_ & 0xFF) != 0 ? cmdChar : cmdNone;
@@ -375,6 +378,8 @@ class StringEditor {
   }
 
   void EnterChar(uint8_t ch) {
+    // A paste that has filled the field drops the rest of itself.
+    if (pasted_ && paste_filled_) return;
     if (lay_.PointPos != 0 && ch == engine.DecimalChar) {
       FirstKeyStep();
       Align(true, false);
@@ -402,6 +407,12 @@ class StringEditor {
       text_[cur_] = ch;
       RecomputeLastUsed();
       Advance();
+    }
+    // A pasted character never leaves the field: a paste can never move the
+    // user on to another field.
+    if (pasted_) {
+      paste_filled_ = cur_ > lay_.LastPos;
+      return;
     }
     LeaveTest();
   }
@@ -488,6 +499,8 @@ class StringEditor {
   int scroll_ = 0;    // characters hidden left of the window, >= 0
   KeyWord key_ = 0;
   bool done_ = false, first_key_ = true, no_shift_ = false, protected_ = false;
+  bool pasted_ = false;        // the key being handled came from a paste
+  bool paste_filled_ = false;  // a paste reached the end of the field
   bool pending_ = false;
   int row_ = 0, col_ = 0;
   uint16_t saved_shape_ = 0;

@@ -23,4 +23,20 @@ e2e_screen | grep -q "Press Esc again" && fail "the paste asked to save"
 e2e_keys Tab Z
 e2e_settle
 [ "$(abbrev_text)" = Z ] || fail "typing after the paste: '$(abbrev_text)'"
+
+# A paste longer than its field fills the field and stops there, even in
+# fields that move on by themselves when typed full.
+e2e_tmux set-buffer -b clip 'WXYZ-more'
+e2e_tmux paste-buffer -p -b clip -t "$E2E_PANE"
+e2e_settle 0.5
+[ "$(abbrev_text)" = ZWXY ] || fail "Abbreviation shows '$(abbrev_text)'"
+[ "$(e2e_cursor)" = "16,5" ] || fail "the long paste left the field: $(e2e_cursor)"
+e2e_keys Tab Tab
+e2e_settle
+e2e_tmux set-buffer -b clip '4321'
+e2e_tmux paste-buffer -p -b clip -t "$E2E_PANE"
+e2e_settle 0.5
+[ "$(e2e_screen | sed -n 8p | cut -c 14-15)" = 43 ] || fail "Age shows '$(e2e_screen | sed -n 8p | cut -c 14-15)'"
+[ "$(e2e_screen | sed -n 9p | cut -c 14-23 | tr -d ' ')" = "" ] || fail "the paste reached State"
+[ "$(e2e_cursor)" = "14,7" ] || fail "the paste left Age: $(e2e_cursor)"
 echo "ok"

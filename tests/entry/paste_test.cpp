@@ -1,0 +1,66 @@
+// Pasted characters fill the field they land in and go no further: a paste
+// can never carry the user on to another field.
+#include <gtest/gtest.h>
+
+#include "entry/numeric_editor.h"
+#include "entry/screen.h"
+#include "entry/string_editor.h"
+#include "support/memory_fixture.h"
+
+namespace {
+
+using namespace entry;
+
+class PasteTest : public testing_support::MemoryConsoleTest {
+ protected:
+  void TearDown() override {
+    DisposeEntryScreen(screen_);
+    MemoryConsoleTest::TearDown();
+  }
+  EntryField& Add(uint8_t width, bool numeric) {
+    InitEntryScreen(screen_);
+    SetNumericOption(numeric);
+    SetClearFirstOption(true);
+    AddStringField(screen_, "F", 1, 1, "", 1, 3, width, 0, nullptr, var_.Var());
+    EntryField& f = *screen_.FirstField;
+    screen_.CurField = &f;
+    f.Converter(f, false);
+    engine.CurrentCommand = cmdNone;  // as the edit loop leaves it before every field
+    return f;
+  }
+  EntryScreen screen_;
+  ShortString<20> var_;
+};
+
+TEST_F(PasteTest, TextFieldKeepsWhatFitsAndStaysUntilAKeyLeavesIt) {
+  for (bool insert : {true, false}) {
+    SCOPED_TRACE(insert ? "insert" : "overtype");
+    engine.InsertMode = insert;
+    EntryField& f = Add(4, false);
+    console.Paste("abcdefgh");
+    console.PushKey(0x0F09);  // Tab, typed
+    EXPECT_EQ(EditStringField(0, screen_, f), cmdTab);
+    EXPECT_EQ(f.EditBuf->Str(), "abcd");
+    EXPECT_EQ(console.PendingKeys(), 0u);
+    DisposeEntryScreen(screen_);
+  }
+}
+
+TEST_F(PasteTest, TypedCharactersStillLeaveAFullTextField) {
+  EntryField& f = Add(4, false);
+  console.Paste("ab");
+  console.Type("cd");
+  EXPECT_EQ(EditStringField(0, screen_, f), cmdEnter);
+  EXPECT_EQ(f.EditBuf->Str(), "abcd");
+}
+
+TEST_F(PasteTest, NumericFieldFillsButDoesNotAdvance) {
+  EntryField& f = Add(2, true);
+  console.Paste("4321");
+  console.PushKey(0x0F09);
+  EXPECT_EQ(EditNumericField(screen_, f), cmdTab);
+  EXPECT_EQ(f.EditBuf->Str(), "43");
+  EXPECT_EQ(console.PendingKeys(), 0u);
+}
+
+}  // namespace
