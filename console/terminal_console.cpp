@@ -253,6 +253,7 @@ class SlangTerminal final : public TerminalConsole {
   void QueryKitty();
   void KittyAnswered();
   void ReprintGrid();
+  int LastUsedRow() const;
   [[noreturn]] void HangUp();
 
   bool utf8_ = true;
@@ -744,10 +745,8 @@ void SlangTerminal::Delay(unsigned ms) {
   }
 }
 
-void SlangTerminal::ReprintGrid() {
-  // The last screen, printed onto the normal screen so it stays readable
-  // after the program ends, as it would on the PC.  Blank cells in the
-  // start-up attribute at the end of a row are left out.
+int SlangTerminal::LastUsedRow() const {
+  // The lowest row that shows something, or the one above the cursor.
   int last = WhereY() - 1;
   for (int r = kRows; r > last; --r) {
     bool used = false;
@@ -757,6 +756,14 @@ void SlangTerminal::ReprintGrid() {
     }
     if (used) last = r;
   }
+  return last;
+}
+
+void SlangTerminal::ReprintGrid() {
+  // The last screen, printed onto the normal screen so it stays readable
+  // after the program ends, as it would on the PC.  Blank cells in the
+  // start-up attribute at the end of a row are left out.
+  int last = LastUsedRow();
   std::string out;
   for (int r = 1; r <= last; ++r) {
     int end = kCols;
@@ -801,6 +808,14 @@ void SlangTerminal::Shutdown(bool reprint) {
   g_sig.active = 0;
   tcsetattr(g_sig.in_fd, TCSADRAIN, &g_sig.original);
   if (reprint && alt_screen_) ReprintGrid();
+  if (reprint && !alt_screen_ && !too_small_) {
+    // The screen stays as it is; the shell goes on below the last thing
+    // shown, not on the bottom row, where its first line would scroll the
+    // top of the last screen away.
+    char at[16];
+    int n = std::snprintf(at, sizeof at, "\x1b[%d;1H", std::min(LastUsedRow() + 1, kRows));
+    WriteAll(g_sig.out_fd, at, static_cast<size_t>(n));
+  }
 }
 
 void SlangTerminal::Exit(int code) {
