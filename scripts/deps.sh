@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-need=(cmake g++ make libslang2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3 clang dialog)
+need=(cmake g++ make libslang2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3 clang
+      libclang-rt-14-dev dialog)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
