@@ -79,10 +79,13 @@ KeyWord SpecialWord(Special s, Mods m) {
   return kSpecialWords[s][column];
 }
 
+// The US layout's punctuation and digit keys: kShifted[i] is Shift plus
+// kBase[i].
+constexpr std::string_view kShifted = "!@#$%^&*()_+{}|:\"<>?~";
+constexpr std::string_view kBase = "1234567890-=[]\\;',./`";
+
 // The unshifted key of a US layout character ('A' -> 'a', '!' -> '1').
 char32_t Unshift(char32_t c) {
-  static constexpr std::string_view kShifted = "!@#$%^&*()_+{}|:\"<>?~";
-  static constexpr std::string_view kBase = "1234567890-=[]\\;',./`";
   if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
   if (c < 0x80) {
     size_t i = kShifted.find(static_cast<char>(c));
@@ -92,8 +95,6 @@ char32_t Unshift(char32_t c) {
 }
 
 char32_t ShiftOf(char32_t c) {
-  static constexpr std::string_view kShifted = "!@#$%^&*()_+{}|:\"<>?~";
-  static constexpr std::string_view kBase = "1234567890-=[]\\;',./`";
   if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
   if (c < 0x80) {
     size_t i = kBase.find(static_cast<char>(c));
@@ -468,9 +469,6 @@ Unit ParseSs3(std::string_view b, bool final) {
   }
 }
 
-// ESC P / ESC ] / ESC _ / ESC ^ / ESC X: a control string up to ST (ESC \)
-// or BEL.  Such strings are only ever replies; alone, the two bytes are Alt
-// plus the character.
 // The body of a control string from `start` on: up to and with its end
 // (BEL or ST), or a piece of kMaxString bytes of a longer one.  An ESC that
 // does not make ST ends the string unfinished and begins a new sequence;
@@ -497,6 +495,9 @@ Unit StringBody(std::string_view b, size_t start, bool final, uint8_t& overflow)
   return Make(b.size(), Ignored());
 }
 
+// ESC P / ESC ] / ESC _ / ESC ^ / ESC X: a control string up to ST (ESC \)
+// or BEL.  Such strings are only ever replies; alone, the two bytes are Alt
+// plus the character.
 Unit ParseString(std::string_view b, bool final, uint8_t& overflow) {
   if (b.size() == 2) return final ? Make(2, KeyInput(AltWord(static_cast<uint8_t>(b[1])))) : Incomplete();
   return StringBody(b, 2, final, overflow);
