@@ -443,28 +443,28 @@ class StringEditor {
   void FinalCheck() {
     if (lay_.Formatted) Align(true, true);
     Show(false);
-    int bad = FirstBadChar(Picture(), text_);
-    if (bad == 0 && !f_.ValidateProc) {
-      SwapStrings(text_, *f_.EditBuf);
+    if (int bad = FirstBadChar(Picture(), text_)) {
+      Reject(bad, kErrIllegalChar, PStr(kMsgIllegalChar));
       return;
     }
+    // The routine judges the new text in EditBuf; a rejection puts the old
+    // one back.
     SwapStrings(text_, *f_.EditBuf);
+    if (!f_.ValidateProc) return;
     // A routine that rejects without naming an error reports number 0,
     // which no other recoverable error uses.
     uint8_t number = 0;
     PStr message;
-    if (bad == 0 && f_.ValidateProc(f_, number, message)) return;
+    if (f_.ValidateProc(f_, number, message)) return;
+    SwapStrings(text_, *f_.EditBuf);
+    Reject(prev_, number, message);
+  }
 
+  // Editing goes on with the cursor at `at`.
+  void Reject(int at, uint8_t number, const PStr& message) {
     done_ = false;
     first_key_ = Opt(foClearFirst);
-    SwapStrings(text_, *f_.EditBuf);
-    if (bad != 0) {
-      cur_ = bad;
-      number = kErrIllegalChar;
-      message = kMsgIllegalChar;
-    } else {
-      cur_ = prev_;
-    }
+    cur_ = at;
     ReportError(screen_, number, message);
     if (screen_.PreEditHook) {
       screen_.PreEditHook(screen_);
