@@ -71,6 +71,13 @@ void RestoreFromSignal() {
   tcsetattr(g_sig.in_fd, TCSANOW, &g_sig.original);
 }
 
+// Empties the self-pipe once poll has seen it readable.
+void DrainWake() {
+  char buf[64];
+  while (read(g_sig.wake_read, buf, sizeof buf) > 0) {
+  }
+}
+
 void Wake() {
   if (g_sig.wake_write >= 0) {
     char c = 'w';
@@ -204,6 +211,9 @@ Shape ShapeOf(uint16_t raw) {
 // The logical screen never changes size; the terminal must hold it.
 constexpr int kNeedRows = Console::kRows, kNeedCols = Console::kCols;
 
+// Against the size S-Lang last read.
+bool ScreenTooSmall() { return SLtt_Screen_Rows < kNeedRows || SLtt_Screen_Cols < kNeedCols; }
+
 class SlangTerminal final : public TerminalConsole {
  public:
   SlangTerminal() = default;
@@ -231,6 +241,12 @@ class SlangTerminal final : public TerminalConsole {
 
  private:
   void DefineColours();
+  // Our terminal modes (keypad, bell, bracketed paste, keyboard protocol),
+  // set at start and again on every resume.
+  void EnterModes();
+  // The bytes that undo what EnterModes and the cursor shapes did, short of
+  // what S-Lang's own reset undoes.
+  std::string LeaveModesBytes() const;
   void BuildRestoreBytes();
   // Bytes for the terminal itself, in order with S-Lang's output.  (Not
   // Console::Write, which is text output at the grid cursor.)
@@ -262,9 +278,9 @@ class SlangTerminal final : public TerminalConsole {
   int colours_ = 8;
   bool too_small_ = false;
   bool kitty_pushed_ = false;
-  bool awaiting_kitty_ = false;
-  bool pasting_ = false;      // between the decoder's paste begin and end
-  bool last_pasted_ = false;  // the key ReadKey returned last came from a paste  // queries sent, device attributes not yet answered
+  bool awaiting_kitty_ = false;  // queries sent, device attributes not yet answered
+  bool pasting_ = false;         // between the decoder's paste begin and end
+  bool last_pasted_ = false;     // the key ReadKey returned last came from a paste
   unsigned bell_hz_ = 0;
   std::string civis_, cnorm_, keypad_on_, keypad_off_, leave_alt_;
   struct termios raw_ {};
@@ -403,22 +419,33 @@ bool SlangTerminal::Open(std::string& error) {
     return false;
   }
   DefineColours();
+  EnterModes();
+  QueryKitty();
+  BuildRestoreBytes();
+  too_small_ = ScreenTooSmall();
+  RedrawAll();
+  return true;
+}
+
+void SlangTerminal::EnterModes() {
   // Application keypad: tmux sends the keypad's Enter as a line feed
   // otherwise, which is Ctrl-Enter (end without saving) to the form.  In
   // this mode it is ESC O M, Enter; the keypad's other keys come as
   // ESC O p.. sequences that decode to their characters.
   Send(keypad_on_);
-  if (linux_console_) {
-    Send("\x1b[10;700]\x1b[11;100]");  // the console's bell as our beep
-    bell_hz_ = 700;
-  }
+  if (linux_console_) Send("\x1b[10;700]\x1b[11;100]");  // the console's bell as our beep
+  bell_hz_ = linux_console_ ? 700 : 0;
   Send("\x1b[?2004h");  // bracketed paste
-  QueryKitty();
-  BuildRestoreBytes();
-  int rows = SLtt_Screen_Rows, cols = SLtt_Screen_Cols;
-  too_small_ = rows < kNeedRows || cols < kNeedCols;
-  RedrawAll();
-  return true;
+  if (kitty_pushed_) Send("\x1b[>1u");
+}
+
+std::string SlangTerminal::LeaveModesBytes() const {
+  std::string s;
+  if (kitty_pushed_) s += "\x1b[<u";  // before leaving the screen whose stack it is
+  s += "\x1b[?2004l";
+  s += cnorm_;
+  s += linux_console_ ? "\x1b[?0c" : "\x1b[0 q";
+  return s;
 }
 
 void SlangTerminal::DefineColours() {
@@ -435,23 +462,20 @@ void SlangTerminal::DefineColours() {
       SLtt_set_mono(obj, nullptr, extra);
       continue;
     }
-    if (t.terminal_default)
-      {
+    if (t.terminal_default) {
       char name[] = "default";
       SLtt_set_color(obj, nullptr, name, name);
-    }
-    else
+    } else {
       SLtt_set_color_fgbg(obj, static_cast<SLtt_Char_Type>(t.fg), static_cast<SLtt_Char_Type>(t.bg));
+    }
     if (extra) SLtt_add_color_attribute(obj, extra);
   }
 }
 
 void SlangTerminal::BuildRestoreBytes() {
   std::string s = "\x18";  // CAN: ends a sequence the signal cut short
-  if (kitty_pushed_) s += "\x1b[<u";  // before leaving the screen whose stack it is
-  s += "\x1b[?2004l\x1b[0m";
-  s += cnorm_;
-  s += linux_console_ ? "\x1b[?0c" : "\x1b[0 q";
+  s += LeaveModesBytes();
+  s += "\x1b[0m";
   s += keypad_off_;
   if (alt_screen_) s += leave_alt_; else s += "\x1b[999;1H\r\n";
   if (linux_console_) s += "\x1b[10]\x1b[11]";
@@ -596,7 +620,7 @@ void SlangTerminal::HandleSignals() {
 void SlangTerminal::Resized() {
   SLtt_get_screen_size();
   SLsmg_reinit_smg();
-  too_small_ = SLtt_Screen_Rows < kNeedRows || SLtt_Screen_Cols < kNeedCols;
+  too_small_ = ScreenTooSmall();
   RedrawAll();
 }
 
@@ -609,16 +633,9 @@ void SlangTerminal::Resumed() {
   tcsetattr(g_sig.in_fd, TCSADRAIN, &raw_);
   SLsmg_suspend_smg();
   SLsmg_resume_smg();
-  Send(keypad_on_);
-  if (linux_console_) Send("\x1b[10;700]\x1b[11;100]");
-  bell_hz_ = linux_console_ ? 700 : 0;
-  Send("\x1b[?2004h");
-  if (kitty_pushed_) Send("\x1b[>1u");
+  EnterModes();
   g_sig.active = 1;
-  SLtt_get_screen_size();
-  SLsmg_reinit_smg();
-  too_small_ = SLtt_Screen_Rows < kNeedRows || SLtt_Screen_Cols < kNeedCols;
-  RedrawAll();
+  Resized();  // the window may have changed while we were stopped
 }
 
 void SlangTerminal::HangUp() {
@@ -637,11 +654,7 @@ void SlangTerminal::Pump(int timeout_ms) {
   struct pollfd p[2] = {{g_sig.in_fd, POLLIN, 0}, {g_sig.wake_read, POLLIN, 0}};
   int r = poll(p, 2, timeout_ms);
   if (r < 0 && errno != EINTR) HangUp();
-  if (r > 0 && (p[1].revents & POLLIN)) {
-    char buf[64];
-    while (read(g_sig.wake_read, buf, sizeof buf) > 0) {
-    }
-  }
+  if (r > 0 && (p[1].revents & POLLIN)) DrainWake();
   if (r > 0 && (p[0].revents & POLLNVAL)) HangUp();
   if (r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buf[4096];
@@ -737,9 +750,7 @@ void SlangTerminal::Delay(unsigned ms) {
     struct pollfd p{g_sig.wake_read, POLLIN, 0};
     int r = poll(&p, 1, static_cast<int>(left));
     if (r > 0) {
-      char buf[64];
-      while (read(g_sig.wake_read, buf, sizeof buf) > 0) {
-      }
+      DrainWake();
       HandleSignals();
     }
   }
@@ -795,12 +806,7 @@ void SlangTerminal::Shutdown(bool reprint) {
   if (g_sig.active && !too_small_ && !alt_screen_) Flush();
   g_open = nullptr;
   if (!g_sig.active) return;  // already given back from a signal path
-  std::string before;
-  if (kitty_pushed_) before += "\x1b[<u";
-  before += "\x1b[?2004l";
-  before += cnorm_;
-  before += linux_console_ ? "\x1b[?0c" : "\x1b[0 q";
-  Send(before);
+  Send(LeaveModesBytes());
   SLtt_flush_output();
   SLsmg_reset_smg();  // leaves the alternate screen, resets colours and the keypad
   if (linux_console_) Send("\x1b[10]\x1b[11]");
