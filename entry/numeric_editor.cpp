@@ -186,8 +186,9 @@ void NumberEditor::DrawNumber() {
   con::Get().GotoXY(col_ + (last_pos_ != 0 ? last_pos_ - 1 : 0), row_);
 }
 
+// `ch` fits the last position's class already (and is converted by it).
 bool NumberEditor::AddDigit(uint8_t ch) {
-  if (!CharFits(check_pic_char_, ch, true) || ch == ' ') return false;
+  if (ch == ' ') return false;
   if (first_key_) {
     first_key_ = false;
     if (copy_.Options & foClearFirst) ClearNumber();
@@ -335,10 +336,10 @@ uint8_t NumberEditor::Run() {
         break;
       case cmdChar: {
         uint8_t ch = static_cast<uint8_t>(key & 0xFF);
-        if (CharFits(check_pic_char_, ch, true)) {
-          if (!AddDigit(ch)) Refuse();
-        } else {
+        if (!CharFits(check_pic_char_, ch, true)) {
           first_key_ = false;
+          Refuse();
+        } else if (!AddDigit(ch)) {
           Refuse();
         }
         break;
