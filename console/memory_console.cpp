@@ -26,19 +26,15 @@ void MemoryConsole::Type(std::string_view text) {
 }
 
 void MemoryConsole::Paste(std::string_view text) {
-  for (char c : text) {
-    keys_.push_back(CharKey(static_cast<uint8_t>(c)));
-    pasted_.push_back(true);
-  }
+  for (char c : text) keys_.push_back({CharKey(static_cast<uint8_t>(c)), true});
 }
 
 KeyWord MemoryConsole::ReadKey() {
   if (keys_.empty()) throw ScriptExhausted();
-  KeyWord k = keys_.front();
+  ScriptedKey k = keys_.front();
   keys_.pop_front();
-  last_pasted_ = pasted_.front();
-  pasted_.pop_front();
-  return k;
+  last_pasted_ = k.pasted;
+  return k.key;
 }
 
 void MemoryConsole::WaitForInput() {

@@ -38,7 +38,7 @@ class MemoryConsole : public GridConsole {
   MemoryConsole() = default;
 
   // Keys to be read, in order.
-  void PushKey(KeyWord k) { keys_.push_back(k); pasted_.push_back(false); }
+  void PushKey(KeyWord k) { keys_.push_back({k, false}); }
   void PushKeys(std::initializer_list<KeyWord> ks) {
     for (KeyWord k : ks) PushKey(k);
   }
@@ -74,8 +74,11 @@ class MemoryConsole : public GridConsole {
   void Bell() override { ToneOn(800); ToneOff(); }
 
  private:
-  std::deque<KeyWord> keys_;
-  std::deque<bool> pasted_;  // one flag per scripted key
+  struct ScriptedKey {
+    KeyWord key;
+    bool pasted;
+  };
+  std::deque<ScriptedKey> keys_;
   bool last_pasted_ = false;
   std::vector<Tone> tones_;
   std::vector<unsigned> delays_;
