@@ -60,7 +60,10 @@ class CommandTracker {
     entry::MatchResult m = entry::MatchKeys(entry::engine.KeyCommandTable.data(), keys_,
                                             length_, command, position);
     std::string text;
-    if (m == entry::mrPartial && length_ < 4) return "... waiting for the second key";
+    if (m == entry::mrPartial && length_ < 4) {
+      first_of_two_ = true;
+      return "... waiting for the second key";
+    }
     if (m == entry::mrExact) {
       text = std::string(entry::CommandName(command));
     } else if (length_ == 1 && keys_[0] >= 0x20 && keys_[0] != 0x7F) {
@@ -73,13 +76,11 @@ class CommandTracker {
     length_ = 0;
     return text;
   }
-  // After a first key that begins a two-key sequence.
-  void MarkWaiting() { first_of_two_ = true; }
 
  private:
   uint8_t keys_[8] = {};
   int length_ = 0;
-  bool first_of_two_ = false;
+  bool first_of_two_ = false;  // the key before began a two-key sequence
 };
 
 void Line(con::Console& c, const std::string& text) {
@@ -138,7 +139,6 @@ int main(int argc, char** argv) {
     switch (in.kind) {
       case con::DecodedInput::kKey: {
         std::string command = tracker.Next(in.key);
-        if (command.rfind("...", 0) == 0) tracker.MarkWaiting();
         std::snprintf(buf, sizeof buf, "%-28s  0x%04X  %-15s  %s", shown.c_str(), in.key,
                       con::DescribeKeyWord(in.key).c_str(), command.c_str());
         escs = in.key == con::pckey::kEsc ? escs + 1 : 0;
