@@ -276,32 +276,14 @@ void NumberEditor::Commit() {
 }
 
 uint8_t NumberEditor::Run() {
-  con::Console& console = con::Get();
   row_ = copy_.FieldRow;
   col_ = copy_.FieldCol;
   ToScreen(screen_, row_, col_);
 
-  const uint16_t saved_shape = console.CursorShape();
-  const bool own_num_lock = (copy_.Options & foNumLock) != 0;
-  bool num_lock_was_on = false;
-  if (own_num_lock) {
-    uint8_t flags = console.KbdFlags();
-    num_lock_was_on = (flags & con::kFlagNumLock) != 0;
-    console.SetKbdFlags(flags | con::kFlagNumLock);
-  }
-  const bool saved_break = console.BreakCheck();
-  console.SetBreakCheck(false);
-
+  FieldEditSession session(copy_.Options);
   entry_text_ = *buf_;
   InitNumberLayout();
   LoadNumber();
-
-  // Net effect: a field with its own insert state starts in insert exactly
-  // when 0x0002 is clear; any other field keeps the global mode.
-  const bool own_insert = (copy_.Options & foOwnInsert) != 0;
-  const bool saved_insert = engine.InsertMode;
-  engine.InsertMode = own_insert ? (copy_.Options & foOwnOvertype) != 0 : !engine.InsertMode;
-  ToggleInsertMode();
 
   field_.Options2 &= static_cast<uint16_t>(~o2Modified);
   done_ = false;
@@ -378,14 +360,6 @@ uint8_t NumberEditor::Run() {
 
   const uint8_t result = Cmd();
   if (result != cmdQuit && !(*buf_ == entry_text_)) field_.Options2 |= o2Modified;
-  if (own_insert) engine.InsertMode = saved_insert;
-  console.SetBreakCheck(saved_break);
-  console.SetCursorShape(saved_shape);
-  if (own_num_lock) {
-    uint8_t flags = console.KbdFlags();
-    console.SetKbdFlags(num_lock_was_on ? flags | con::kFlagNumLock
-                                        : flags & static_cast<uint8_t>(~con::kFlagNumLock));
-  }
   return result;
 }
 

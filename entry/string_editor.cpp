@@ -25,6 +25,7 @@ class StringEditor {
       : screen_(screen), f_(field), mode_(mode) {}
 
   uint8_t Run() {
+    FieldEditSession session(f_.Options);
     Start();
     while (!done_) Pass();
     Finish();
@@ -40,17 +41,9 @@ class StringEditor {
   // --- start of editing ----------------------------------------------------
 
   void Start() {
-    con::Console& c = con::Get();
     row_ = f_.FieldRow;
     col_ = f_.FieldCol;
     ToScreen(screen_, row_, col_);
-    saved_shape_ = c.CursorShape();
-    if (Opt(foNumLock)) {
-      saved_num_lock_ = (c.KbdFlags() & con::kFlagNumLock) != 0;
-      c.SetKbdFlags(c.KbdFlags() | con::kFlagNumLock);
-    }
-    saved_break_ = c.BreakCheck();
-    c.SetBreakCheck(false);
 
     scroll_ = 0;
     BuildEditLayout(Picture(), lay_);
@@ -63,14 +56,6 @@ class StringEditor {
     entry_text_ = text_;
     PlaceCursor();
     prev_ = cur_;
-
-    if (Opt(foOwnInsert)) {
-      saved_insert_ = engine.InsertMode;
-      engine.InsertMode = Opt(foOwnOvertype);
-    } else {
-      engine.InsertMode = !engine.InsertMode;
-    }
-    ToggleInsertMode();
 
     if (screen_.CurField) screen_.CurField->Options2 &= ~o2Modified;
     done_ = false;
@@ -473,17 +458,8 @@ class StringEditor {
   }
 
   void Finish() {
-    con::Console& c = con::Get();
     if (Cmd() != cmdQuit && !(*f_.EditBuf == entry_text_) && screen_.CurField)
       screen_.CurField->Options2 |= o2Modified;
-    if (Opt(foOwnInsert)) engine.InsertMode = saved_insert_;
-    c.SetBreakCheck(saved_break_);
-    c.SetCursorShape(saved_shape_);
-    if (Opt(foNumLock)) {
-      uint8_t flags = c.KbdFlags();
-      c.SetKbdFlags(saved_num_lock_ ? flags | con::kFlagNumLock
-                                    : flags & ~con::kFlagNumLock);
-    }
   }
 
   EntryScreen& screen_;
@@ -503,8 +479,6 @@ class StringEditor {
   bool paste_filled_ = false;  // a paste reached the end of the field
   bool pending_ = false;
   int row_ = 0, col_ = 0;
-  uint16_t saved_shape_ = 0;
-  bool saved_num_lock_ = false, saved_break_ = false, saved_insert_ = false;
 };
 
 }  // namespace
@@ -542,6 +516,35 @@ bool MayLeaveField(uint8_t command, const EntryField& field) {
       return (field.Options2 & o2NoLeaveBack) == 0;
     default:
       return true;
+  }
+}
+
+FieldEditSession::FieldEditSession(uint16_t options)
+    : options_(options), saved_insert_(engine.InsertMode) {
+  con::Console& c = con::Get();
+  saved_shape_ = c.CursorShape();
+  if (options_ & foNumLock) {
+    saved_num_lock_ = (c.KbdFlags() & con::kFlagNumLock) != 0;
+    c.SetKbdFlags(c.KbdFlags() | con::kFlagNumLock);
+  }
+  saved_break_ = c.BreakCheck();
+  c.SetBreakCheck(false);
+  // Set to the opposite of the wanted mode, so that the toggle lands on it
+  // and shows it in the cursor and the keyboard's Insert bit.
+  engine.InsertMode = (options_ & foOwnInsert) ? (options_ & foOwnOvertype) != 0
+                                               : !engine.InsertMode;
+  ToggleInsertMode();
+}
+
+FieldEditSession::~FieldEditSession() {
+  con::Console& c = con::Get();
+  if (options_ & foOwnInsert) engine.InsertMode = saved_insert_;
+  c.SetBreakCheck(saved_break_);
+  c.SetCursorShape(saved_shape_);
+  if (options_ & foNumLock) {
+    const uint8_t flags = c.KbdFlags();
+    c.SetKbdFlags(saved_num_lock_ ? flags | con::kFlagNumLock
+                                  : flags & static_cast<uint8_t>(~con::kFlagNumLock));
   }
 }
 

@@ -2,8 +2,8 @@
 // picture (literals are never edited and are skipped by the cursor), with
 // insert and overtype, word movement and deletion, the final check against
 // the picture and the field's ValidateProc, and horizontal scrolling.
-// Pictures holding ".", "$" or "," get decimal alignment.  Also the three
-// small operations the numeric editor shares.
+// Pictures holding ".", "$" or "," get decimal alignment.  Also the small
+// operations the numeric editor shares.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +36,26 @@ bool MayLeaveField(uint8_t command, const EntryField& field);
 
 // Exchanges the first (longer length + 1) bytes of the two strings.
 void SwapStrings(PStr& a, PStr& b);
+
+// What either editor changes while it edits a field with `options`, and
+// gives back when it is done: the cursor shape, Num Lock (foNumLock), break
+// checking and, for a field with its own insert state, engine.InsertMode.
+// On construction break checking goes off and the field's insert mode is
+// shown (a field with its own state starts in insert exactly when
+// foOwnOvertype is clear; any other field keeps the global mode).
+class FieldEditSession {
+ public:
+  explicit FieldEditSession(uint16_t options);
+  ~FieldEditSession();
+  FieldEditSession(const FieldEditSession&) = delete;
+  FieldEditSession& operator=(const FieldEditSession&) = delete;
+
+ private:
+  uint16_t options_;
+  uint16_t saved_shape_;
+  bool saved_break_;
+  bool saved_num_lock_ = false;
+  bool saved_insert_;
+};
 
 }  // namespace entry
