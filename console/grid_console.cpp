@@ -6,7 +6,11 @@ namespace con {
 
 namespace {
 Console* g_current = nullptr;
+
+bool OnScreen(int row, int col) {
+  return row >= 1 && row <= Console::kRows && col >= 1 && col <= Console::kCols;
 }
+}  // namespace
 
 Console& Get() { return *g_current; }
 Console* Install(Console* c) {
@@ -34,7 +38,7 @@ std::string Centre(std::string_view s, int width) {
 GridConsole::GridConsole() { cells_.fill(Cell{' ', 0x07}); }
 
 void GridConsole::Put(int row, int col, uint8_t ch, uint8_t attr) {
-  if (row < 1 || row > kRows || col < 1 || col > kCols) return;
+  if (!OnScreen(row, col)) return;
   Cell& c = cells_[(row - 1) * kCols + (col - 1)];
   if (c.ch == ch && c.attr == attr) return;
   c = Cell{ch, attr};
@@ -51,11 +55,15 @@ void GridConsole::WriteRepeat(int row, int col, uint8_t ch, int count, uint8_t a
 }
 
 Cell GridConsole::CellAt(int row, int col) const {
-  if (row < 1 || row > kRows || col < 1 || col > kCols) return Cell{};
+  if (!OnScreen(row, col)) return Cell{};
   return cells_[(row - 1) * kCols + (col - 1)];
 }
 
-void GridConsole::ScrollUp() {
+void GridConsole::LineFeed() {
+  if (cur_row_ < kRows) {
+    ++cur_row_;
+    return;
+  }
   for (int r = 1; r < kRows; ++r)
     for (int c = 1; c <= kCols; ++c) {
       Cell below = cells_[r * kCols + (c - 1)];
@@ -70,7 +78,7 @@ void GridConsole::PutChar(uint8_t ch) {
       cur_col_ = 1;
       return;
     case '\n':
-      if (cur_row_ == kRows) ScrollUp(); else ++cur_row_;
+      LineFeed();
       return;
     case '\b':
       if (cur_col_ > 1) --cur_col_;
@@ -84,7 +92,7 @@ void GridConsole::PutChar(uint8_t ch) {
   Put(cur_row_, cur_col_, ch, text_attr_);
   if (++cur_col_ > kCols) {
     cur_col_ = 1;
-    if (cur_row_ == kRows) ScrollUp(); else ++cur_row_;
+    LineFeed();
   }
 }
 
@@ -103,7 +111,7 @@ uint8_t GridConsole::MapAttr(uint8_t attr) const {
 }
 
 void GridConsole::GotoXY(int col, int row) {
-  if (row < 1 || row > kRows || col < 1 || col > kCols) return;
+  if (!OnScreen(row, col)) return;
   cur_row_ = row;
   cur_col_ = col;
 }

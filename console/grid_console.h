@@ -58,7 +58,8 @@ class GridConsole : public Console {
 
  private:
   void Put(int row, int col, uint8_t ch, uint8_t attr);
-  void ScrollUp();
+  // The next row, scrolling the screen up a row from the bottom one.
+  void LineFeed();
 
   int cur_row_ = 1, cur_col_ = 1;
   uint8_t text_attr_ = 0x07;
