@@ -756,18 +756,16 @@ void SlangTerminal::Delay(unsigned ms) {
   }
 }
 
+// A blank in the start-up attribute: on the terminal's own screen it shows
+// nothing, so it need not be printed there.
+bool ShowsNothing(Cell c) { return c.attr == 0x07 && (c.ch == ' ' || c.ch == 0); }
+
 int SlangTerminal::LastUsedRow() const {
   // The lowest row that shows something, or the one above the cursor.
-  int last = WhereY() - 1;
-  for (int r = kRows; r > last; --r) {
-    bool used = false;
-    for (int c = 1; c <= kCols && !used; ++c) {
-      Cell cell = CellAt(r, c);
-      used = !(cell.attr == 0x07 && (cell.ch == ' ' || cell.ch == 0));
-    }
-    if (used) last = r;
-  }
-  return last;
+  for (int r = kRows; r >= WhereY(); --r)
+    for (int c = 1; c <= kCols; ++c)
+      if (!ShowsNothing(CellAt(r, c))) return r;
+  return WhereY() - 1;
 }
 
 void SlangTerminal::ReprintGrid() {
@@ -778,11 +776,7 @@ void SlangTerminal::ReprintGrid() {
   std::string out;
   for (int r = 1; r <= last; ++r) {
     int end = kCols;
-    while (end > 0) {
-      Cell cell = CellAt(r, end);
-      if (!(cell.attr == 0x07 && (cell.ch == ' ' || cell.ch == 0))) break;
-      --end;
-    }
+    while (end > 0 && ShowsNothing(CellAt(r, end))) --end;
     int attr = -1;
     for (int c = 1; c <= end; ++c) {
       Cell cell = CellAt(r, c);
