@@ -122,8 +122,7 @@ class StringEditor {
       pasted_ = false;
       if (Cmd() == cmdChar) return;
     } else {
-      Cmd() = ReadCommand(engine.KeyCommandTable.data(),
-                          engine.GetKeyHook ? engine.GetKeyHook : &ReadKeyFromHook, key_);
+      Cmd() = ReadCommand(engine.KeyCommandTable.data(), engine.GetKeyHook, key_);
       pasted_ = con::Get().LastKeyPasted();
     }
     if (!pasted_) paste_filled_ = false;
