@@ -153,24 +153,28 @@ KeyWord ControlWord(uint8_t b, uint8_t backspace) {
   return CharKey(b);
 }
 
+// A keypad character key with Num Lock on: the keypad's scan code with the
+// character.
+KeyWord KeypadWord(char c) {
+  static constexpr std::string_view kChars = "0123456789./*-+=,";
+  static constexpr KeyWord kWords[] = {
+      0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34, 0x4C35, 0x4D36, 0x4737, 0x4838,
+      0x4939, 0x532E, 0x352F, 0x372A, 0x4A2D, 0x4E2B, 0x0D3D, 0x332C,
+  };
+  size_t i = kChars.find(c);
+  return i != std::string_view::npos ? kWords[i] : kNone;
+}
+
 // Kitty's private-use key codes that stand for PC keys.
 KeyWord KittyFunctionalWord(int code, Mods m) {
-  // Keypad keys with Num Lock on: the keypad's scan code with the character.
-  static constexpr struct { int code; KeyWord word; } kKeypad[] = {
-      {57399, 0x5230}, {57400, 0x4F31}, {57401, 0x5032}, {57402, 0x5133}, {57403, 0x4B34},
-      {57404, 0x4C35}, {57405, 0x4D36}, {57406, 0x4737}, {57407, 0x4838}, {57408, 0x4939},
-      {57409, 0x532E}, {57410, 0x352F}, {57411, 0x372A}, {57412, 0x4A2D}, {57413, 0x4E2B},
-      {57415, 0x0D3D}, {57416, 0x332C},
-  };
+  // The keypad's keys from 57399 on; Enter (57414) has modified forms.
+  static constexpr std::string_view kKeypadChars = "0123456789./*-+\r=,";
   static constexpr Special kKeypadMotion[] = {kLeft, kRight, kUp, kDown, kPgUp,
                                               kPgDn, kHome, kEnd, kIns, kDel, kCentre};
   if (code == 57414) return SpecialWord(kEnterKey, m);
   if (code >= 57417 && code <= 57427) return SpecialWord(kKeypadMotion[code - 57417], m);
-  for (auto k : kKeypad)
-    if (k.code == code) {
-      if (m.alt || m.ctrl) return kNone;
-      return k.word;
-    }
+  if (code >= 57399 && code <= 57416)
+    return m.alt || m.ctrl ? kNone : KeypadWord(kKeypadChars[code - 57399]);
   return kNone;  // locks, media, F13 and up, lone modifiers
 }
 
@@ -449,16 +453,13 @@ Unit ParseSs3(std::string_view b, bool final) {
   Mods m = ModsFromParam(mod);
   Special s;
   if (LetterSpecial(c, s)) return Make(i + 1, KeyInput(SpecialWord(s, m)));
-  // The application keypad: * + , - . / 0-9 and Enter, =.
-  static constexpr std::string_view kKeypadFinals = "jklmnopqrstuvwxy";
-  static constexpr KeyWord kKeypadWords[] = {
-      0x372A, 0x4E2B, 0x332C, 0x4A2D, 0x532E, 0x352F, 0x5230, 0x4F31,
-      0x5032, 0x5133, 0x4B34, 0x4C35, 0x4D36, 0x4737, 0x4838, 0x4939,
-  };
+  // The application keypad: kKeypadChars[k] is the key of final byte
+  // kKeypadFinals[k]; Enter has modified forms.
+  static constexpr std::string_view kKeypadFinals = "jklmnopqrstuvwxyX";
+  static constexpr std::string_view kKeypadChars = "*+,-./0123456789=";
   size_t k = kKeypadFinals.find(static_cast<char>(c));
-  if (k != std::string_view::npos) return Make(i + 1, KeyInput(kKeypadWords[k]));
+  if (k != std::string_view::npos) return Make(i + 1, KeyInput(KeypadWord(kKeypadChars[k])));
   if (c == 'M') return Make(i + 1, KeyInput(SpecialWord(kEnterKey, m)));
-  if (c == 'X') return Make(i + 1, KeyInput(0x0D3D));
   // rxvt's Ctrl-arrows.
   switch (c) {
     case 'a': return Make(i + 1, KeyInput(SpecialWord(kUp, Mods{false, false, true})));
