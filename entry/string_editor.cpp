@@ -15,6 +15,12 @@ namespace {
 
 constexpr uint8_t kBlank = ' ';
 
+// Thick in insert, underline in overtype.
+void ShowInsertCursor() {
+  if (engine.InsertMode) con::Get().CursorThick();
+  else con::Get().CursorUnderline();
+}
+
 // One call of EditStringField.  Positions are 1-based picture positions;
 // CursorPos may briefly stand at FirstPos - 1 or LastPos + 1 after a
 // movement, and is pulled back into the field before it is shown or used
@@ -145,12 +151,10 @@ class StringEditor {
       Cmd() = cmdNone;
       return;
     }
-    con::Console& c = con::Get();
-    c.CursorBlock();
+    con::Get().CursorBlock();
     key_ = ReadKeyFromHook();
     Cmd() = cmdChar;
-    if (engine.InsertMode) c.CursorThick();
-    else c.CursorUnderline();
+    ShowInsertCursor();
   }
 
   void Execute() {
@@ -488,14 +492,10 @@ uint8_t EditStringField(uint8_t mode, EntryScreen& screen, EntryField& field) {
 
 void ToggleInsertMode() {
   engine.InsertMode = !engine.InsertMode;
+  ShowInsertCursor();
   con::Console& c = con::Get();
-  if (engine.InsertMode) {
-    c.CursorThick();
-    c.SetKbdFlags(c.KbdFlags() | con::kFlagInsert);
-  } else {
-    c.CursorUnderline();
-    c.SetKbdFlags(c.KbdFlags() & ~con::kFlagInsert);
-  }
+  c.SetKbdFlags(engine.InsertMode ? c.KbdFlags() | con::kFlagInsert
+                                  : c.KbdFlags() & ~con::kFlagInsert);
 }
 
 bool MayLeaveField(uint8_t command, const EntryField& field) {
