@@ -245,6 +245,14 @@ bool LetterSpecial(uint8_t final, Special& s) {
   }
 }
 
+// rxvt's modified arrows: final bytes a-d, its Shift (CSI) or Ctrl (SS3)
+// forms of the arrows A-D.
+KeyWord RxvtArrow(uint8_t final, Mods m) {
+  Special s = kUp;
+  LetterSpecial(static_cast<uint8_t>(final - 'a' + 'A'), s);
+  return SpecialWord(s, m);
+}
+
 // CSI parameters: ';' separates parameters, ':' their sub-values; an empty
 // value is -1.
 using Params = std::vector<std::vector<int>>;
@@ -375,10 +383,8 @@ DecodedInput InterpretCsi(uint8_t prefix, const Params& p, std::string_view inte
       z.shift = true;
       return KeyInput(SpecialWord(kTabKey, z));
     }
-    case 'a': return KeyInput(SpecialWord(kUp, Mods{true, false, false}));
-    case 'b': return KeyInput(SpecialWord(kDown, Mods{true, false, false}));
-    case 'c': return KeyInput(SpecialWord(kRight, Mods{true, false, false}));
-    case 'd': return KeyInput(SpecialWord(kLeft, Mods{true, false, false}));
+    case 'a': case 'b': case 'c': case 'd':
+      return KeyInput(RxvtArrow(final, Mods{true, false, false}));
     default: break;
   }
   if (LetterSpecial(final, s)) {
@@ -460,14 +466,8 @@ Unit ParseSs3(std::string_view b, bool final) {
   size_t k = kKeypadFinals.find(static_cast<char>(c));
   if (k != std::string_view::npos) return Make(i + 1, KeyInput(KeypadWord(kKeypadChars[k])));
   if (c == 'M') return Make(i + 1, KeyInput(SpecialWord(kEnterKey, m)));
-  // rxvt's Ctrl-arrows.
-  switch (c) {
-    case 'a': return Make(i + 1, KeyInput(SpecialWord(kUp, Mods{false, false, true})));
-    case 'b': return Make(i + 1, KeyInput(SpecialWord(kDown, Mods{false, false, true})));
-    case 'c': return Make(i + 1, KeyInput(SpecialWord(kRight, Mods{false, false, true})));
-    case 'd': return Make(i + 1, KeyInput(SpecialWord(kLeft, Mods{false, false, true})));
-    default: return Make(i + 1, Ignored());
-  }
+  if (c >= 'a' && c <= 'd') return Make(i + 1, KeyInput(RxvtArrow(c, Mods{false, false, true})));
+  return Make(i + 1, Ignored());
 }
 
 // The body of a control string from `start` on: up to and with its end
