@@ -1,8 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs missing Debian packages.  `deps.sh build` (the default) installs
+# what building and running the programs needs; `deps.sh test` installs that
+# plus the test toolchain.  One package a line, with the reason, so that
+# additions merge cleanly.
 set -euo pipefail
-need=(cmake g++ make libslang2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3 clang
-      libclang-rt-14-dev dialog)
+set_name=${1:-build}
+
+build=(
+  cmake           # the build
+  g++             # C++20 compiler
+  make            # CMake's default generator
+  libslang2-dev   # terminfo access and screen output of the terminal console
+)
+
+test=(
+  libgtest-dev          # unit tests
+  libgmock-dev          # unit tests' matchers
+  libbenchmark-dev      # bench/ programs
+  python3               # bench/ptybench.py and test helpers
+  clang                 # the fuzz targets (libFuzzer)
+  libclang-rt-14-dev    # clang's sanitizer and libFuzzer runtime
+  tmux                  # end-to-end tests drive the programs in a tmux pane
+  dialog                # peer program of bench/ptybench.py
+)
+
+case "$set_name" in
+  build) need=("${build[@]}") ;;
+  test) need=("${build[@]}" "${test[@]}") ;;
+  *) echo "usage: deps.sh [build|test]" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,13 +5,14 @@
 # both suites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh test
 jobs=$(nproc)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 status=0
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# BF_TESTS and BF_BENCH explicitly: scripts/start.sh configures build/ without them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_TESTS=ON -DBF_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" | tee "$logs/plain" || status=1
 
