@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("bf-keys 2.0");
+      std::printf("bf-keys %s\n", BF_VERSION);
       return 0;
     }
     std::fprintf(stderr, "bf-keys: unrecognized argument '%s'; try 'bf-keys --help'\n", argv[i]);
