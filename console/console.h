@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace con {
@@ -130,6 +131,18 @@ class Console {
   // Sends what changed to the real screen (a no-op in memory).  Backends
   // flush by themselves before every wait for a key and every delay.
   virtual void Flush() {}
+
+  // --- Status line: a row of the console's own just below the 80x25
+  // screen, where the terminal is taller than 25 rows; it is not part of the
+  // grid and no write reaches it.  SetStatusLine sets the line the program
+  // keeps there; ShowRefusal shows the reason a key was refused in its place
+  // until the next key is read (the bell is the caller's).  StatusLineText is
+  // what the row shows now, the refusal included, and "" while the terminal
+  // has no status row.
+  virtual void SetStatusLine(std::string_view /*cp437_text*/) {}
+  virtual void ShowRefusal(std::string_view /*cp437_reason*/) {}
+  virtual std::string StatusLineText() const { return {}; }
+  virtual bool HasStatusLine() const { return false; }
 };
 
 // The current console.  `Install` makes `c` current and returns the previous

@@ -122,6 +122,17 @@ void GridConsole::Free(void* block, size_t /*size*/) {
   if (block) ::operator delete(block);
 }
 
+std::string GridConsole::StatusLineText() const {
+  if (!HasStatusLine()) return {};
+  return refusal_.empty() ? status_ : refusal_;
+}
+
+const PhysicalFrame& GridConsole::ComposeFrame() {
+  layout_.Compose(cells_, cur_row_, cur_col_, shape_, refusal_.empty() ? status_ : refusal_,
+                  term_rows_, term_cols_, frame_);
+  return frame_;
+}
+
 std::string GridConsole::RowText(int row) const {
   std::string s;
   for (int c = 1; c <= kCols; ++c) s.push_back(static_cast<char>(CellAt(row, c).ch));

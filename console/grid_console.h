@@ -1,13 +1,16 @@
 // The in-memory 80x25 cell grid that both backends share: direct writes,
 // text output at the cursor, clearing, attributes, cursor position and
-// shape, the keyboard flags byte and the heap.  Backends add keys, the
-// speaker, delays, exit and (for a terminal) getting the cells on screen.
+// shape, the keyboard flags byte, the heap, the status line texts and the
+// terminal's size, from which it composes the physical frame the terminal
+// shows (screen_layout.h).  Backends add keys, the speaker, delays, exit and
+// (for a terminal) getting the frame on screen.
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "console/console.h"
+#include "console/screen_layout.h"
 
 namespace con {
 
@@ -38,6 +41,16 @@ class GridConsole : public Console {
   void* Allocate(size_t size) override;
   void Free(void* block, size_t size) override;
 
+  void SetStatusLine(std::string_view text) override { status_.assign(text); }
+  void ShowRefusal(std::string_view reason) override { refusal_.assign(reason); }
+  std::string StatusLineText() const override;
+  bool HasStatusLine() const override { return ScreenLayout::HasStatusRow(term_rows_, term_cols_); }
+
+  // The terminal's size in cells, as the backend last learned it (80x25
+  // until told).
+  int TerminalRows() const { return term_rows_; }
+  int TerminalCols() const { return term_cols_; }
+
   // Whether the adapter is monochrome: only then does MapAttr change colours.
   void SetMonochrome(bool mono) { monochrome_ = mono; }
 
@@ -53,6 +66,19 @@ class GridConsole : public Console {
   // what it has to send.
   virtual void CellChanged(int /*row*/, int /*col*/) {}
   void SetStartupAttr(uint8_t a) { startup_attr_ = a; }
+  void SetTerminalSize(int rows, int cols) {
+    term_rows_ = rows;
+    term_cols_ = cols;
+  }
+  // Composes the frame the terminal should show now; backends call it
+  // where they flush, so a fold follows the screen as the user sees it.
+  const PhysicalFrame& ComposeFrame();
+  const PhysicalFrame& Frame() const { return frame_; }
+  const ScreenLayout& Layout() const { return layout_; }
+  // The last composed frame shows the size notice: keys must not act.
+  bool FormHidden() const { return frame_.notice; }
+  // A key has been handed to the program: a refusal shown ends.
+  void KeyTaken() { refusal_.clear(); }
 
   std::array<Cell, kCols * kRows> cells_;
 
@@ -70,6 +96,10 @@ class GridConsole : public Console {
   bool mono_mapping_ = true;
   bool monochrome_ = false;
   uint8_t kbd_flags_ = 0;
+  std::string status_, refusal_;
+  int term_rows_ = kRows, term_cols_ = kCols;
+  ScreenLayout layout_;
+  PhysicalFrame frame_;
 };
 
 }  // namespace con

@@ -26,18 +26,42 @@ void MemoryConsole::Type(std::string_view text) {
 }
 
 void MemoryConsole::Paste(std::string_view text) {
-  for (char c : text) keys_.push_back({CharKey(static_cast<uint8_t>(c)), true});
+  for (char c : text) keys_.push_back({CharKey(static_cast<uint8_t>(c)), true, 0, 0});
+}
+
+void MemoryConsole::Settle() {
+  for (;;) {
+    ComposeFrame();
+    if (keys_.empty()) return;
+    const ScriptedKey& k = keys_.front();
+    if (k.rows > 0) {
+      SetTerminalSize(k.rows, k.cols);
+    } else if (FormHidden()) {
+      Bell();
+    } else {
+      return;
+    }
+    keys_.pop_front();
+  }
+}
+
+bool MemoryConsole::KeyPressed() {
+  Settle();
+  return !keys_.empty();
 }
 
 KeyWord MemoryConsole::ReadKey() {
+  Settle();
   if (keys_.empty()) throw ScriptExhausted();
   ScriptedKey k = keys_.front();
   keys_.pop_front();
   last_pasted_ = k.pasted;
+  KeyTaken();
   return k.key;
 }
 
 void MemoryConsole::WaitForInput() {
+  Settle();
   if (keys_.empty()) throw ScriptExhausted();
 }
 
@@ -55,6 +79,7 @@ void MemoryConsole::ToneOff() {
 }
 
 void MemoryConsole::Delay(unsigned ms) {
+  ComposeFrame();
   delays_.push_back(ms);
   if (tone_on_) tone_ms_ += ms;
 }

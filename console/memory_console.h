@@ -1,8 +1,13 @@
 // The in-memory console that tests drive: the 80x25 grid of GridConsole, a
-// scripted queue of key words, and records of tones, delays and exits.
-// Nothing sleeps.  When the scripted keys have run out, ReadKey and
-// WaitForInput throw ScriptExhausted, which ends the run with a clear
-// failure instead of hanging.
+// scripted queue of key words and terminal resizes, and records of tones,
+// delays and exits.  Nothing sleeps.  When the scripted keys have run out,
+// ReadKey and WaitForInput throw ScriptExhausted, which ends the run with a
+// clear failure instead of hanging.
+//
+// It shows what a terminal of the size set would (Screen), composed where a
+// terminal flushes: before every key is looked for and every delay.  As on
+// a terminal, a key that comes while the size notice shows is dropped with
+// the bell.
 #pragma once
 
 #include <deque>
@@ -38,17 +43,26 @@ class MemoryConsole : public GridConsole {
   MemoryConsole() = default;
 
   // Keys to be read, in order.
-  void PushKey(KeyWord k) { keys_.push_back({k, false}); }
+  void PushKey(KeyWord k) { keys_.push_back({k, false, 0, 0}); }
   void PushKeys(std::initializer_list<KeyWord> ks) {
     for (KeyWord k : ks) PushKey(k);
   }
+  // The terminal becomes `rows` x `cols` once the keys scripted so far have
+  // been read.
+  void PushResize(int rows, int cols) { keys_.push_back({0, false, rows, cols}); }
+  // The terminal is `rows` x `cols` from now on.
+  using GridConsole::SetTerminalSize;
+  // What the terminal shows now.
+  const PhysicalFrame& Screen() { return ComposeFrame(); }
+  using GridConsole::Layout;
+
   // Plain characters typed as keys with their US scan codes.
   void Type(std::string_view text);
   // The same characters as a paste brings them (LastKeyPasted is true).
   void Paste(std::string_view text);
-  size_t PendingKeys() const { return keys_.size(); }
+  size_t PendingKeys() const { return keys_.size(); }  // resizes included
 
-  bool KeyPressed() override { return !keys_.empty(); }
+  bool KeyPressed() override;
   KeyWord ReadKey() override;
   void WaitForInput() override;
   bool LastKeyPasted() const override { return last_pasted_; }
@@ -56,6 +70,7 @@ class MemoryConsole : public GridConsole {
   void ToneOn(unsigned hertz) override;
   void ToneOff() override;
   void Delay(unsigned ms) override;
+  void Flush() override { ComposeFrame(); }
 
   // With `real` set, Exit calls std::exit (for death tests); otherwise it
   // throws ExitCalled.
@@ -77,7 +92,10 @@ class MemoryConsole : public GridConsole {
   struct ScriptedKey {
     KeyWord key;
     bool pasted;
+    int rows = 0, cols = 0;  // a resize instead of a key, when rows > 0
   };
+  // Takes resizes, and keys the hidden form must not get, off the front.
+  void Settle();
   std::deque<ScriptedKey> keys_;
   bool last_pasted_ = false;
   std::vector<Tone> tones_;

@@ -1,0 +1,106 @@
+#include "console/screen_layout.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace con {
+
+namespace {
+constexpr int kCols = Console::kCols, kRows = Console::kRows;
+}  // namespace
+
+std::string PhysicalFrame::RowText(int row) const {
+  std::string s;
+  for (int c = 1; c <= cols; ++c) s.push_back(static_cast<char>(At(row, c).ch));
+  return s;
+}
+
+std::string PhysicalFrame::RowAttrs(int row) const {
+  std::string s;
+  for (int c = 1; c <= cols; ++c) s.push_back(static_cast<char>(At(row, c).attr));
+  return s;
+}
+
+bool IsEmptyCell(Cell c) { return c.attr == 0x07 && (c.ch == ' ' || c.ch == 0 || c.ch == 0xFF); }
+
+bool ScreenLayout::Foldable(const Grid& grid, int row, int cursor_row) const {
+  if (row == cursor_row) return false;
+  const Cell* cells = &grid[(row - 1) * kCols];
+  return std::all_of(cells, cells + kCols, IsEmptyCell);
+}
+
+int ScreenLayout::PhysicalRow(int row) const {
+  if (notice_ || row < 1 || row > kRows || row == folded_) return 0;
+  return folded_ != 0 && row > folded_ ? row - 1 : row;
+}
+
+void ScreenLayout::Compose(const Grid& grid, int cursor_row, int cursor_col, uint16_t shape,
+                           std::string_view status, int rows, int cols, PhysicalFrame& out) {
+  out.rows = std::max(rows, 0);
+  out.cols = std::max(cols, 0);
+  out.cells.assign(static_cast<size_t>(out.rows) * out.cols, Cell{' ', 0x07});
+  out.cursor_row = out.cursor_col = 0;
+  out.cursor_shape = kCursorHidden;
+
+  folded_ = 0;
+  notice_ = cols < kCols || rows < kRows - 1;
+  if (!notice_ && rows == kRows - 1) {
+    int keep = folded_before_;
+    if (keep == 0 || !Foldable(grid, keep, cursor_row)) {
+      keep = 0;
+      for (int r = kRows; r >= 1 && keep == 0; --r)
+        if (Foldable(grid, r, cursor_row)) keep = r;
+    }
+    folded_ = keep;
+    notice_ = keep == 0;
+  }
+  // Remembered across a notice or a full-size spell, so coming back to 24
+  // rows folds the row it folded before where it still can.
+  if (folded_ != 0) folded_before_ = folded_;
+  out.notice = notice_;
+  if (notice_) {
+    ComposeNotice(rows, cols, out);
+    return;
+  }
+
+  for (int r = 1; r <= kRows; ++r) {
+    int pr = PhysicalRow(r);
+    if (pr == 0) continue;
+    std::copy_n(&grid[(r - 1) * kCols], kCols, &out.cells[(pr - 1) * out.cols]);
+  }
+  if (HasStatusRow(rows, cols) && !status.empty()) {
+    Cell* line = &out.cells[(kStatusRow - 1) * out.cols];
+    for (int c = 0; c < kCols; ++c)
+      line[c] = Cell{c < static_cast<int>(status.size()) ? static_cast<uint8_t>(status[c])
+                                                         : static_cast<uint8_t>(' '),
+                     kStatusAttr};
+  }
+  out.cursor_row = PhysicalRow(cursor_row);
+  out.cursor_col = out.cursor_row ? cursor_col : 0;
+  out.cursor_shape = shape;
+}
+
+void ScreenLayout::ComposeNotice(int rows, int cols, PhysicalFrame& out) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "This form needs a terminal of at least %dx%d characters; this one is %dx%d. "
+                "Please make the window larger.",
+                kCols, kRows, cols, rows);
+  // Word-wrapped to the width there is.
+  std::string_view rest(text);
+  int row = 1;
+  while (!rest.empty() && row <= rows && cols > 0) {
+    size_t take = rest.size();
+    if (take > static_cast<size_t>(cols)) {
+      size_t space = rest.rfind(' ', static_cast<size_t>(cols));
+      take = (space == std::string_view::npos || space == 0) ? static_cast<size_t>(cols) : space;
+    }
+    for (size_t i = 0; i < take; ++i)
+      out.cells[(row - 1) * cols + i] = Cell{static_cast<uint8_t>(rest[i]), 0x07};
+    ++row;
+    rest.remove_prefix(take);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+}
+
+}  // namespace con

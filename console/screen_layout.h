@@ -1,0 +1,79 @@
+// How the 80x25 grid is shown on a terminal of whatever size: the physical
+// frame (what every terminal cell shows, and where the cursor is), composed
+// from the grid, the cursor and the status line.  Both backends compose
+// through this, so the memory console shows what a terminal would; the
+// output side only turns a frame's changes into bytes.
+//
+// - 80 columns or more and 25 rows or more: the grid at the top left.  A
+//   terminal taller than 25 rows shows the status line on row 26, columns
+//   1-80, in kStatusAttr (black on light grey reads on dark and light
+//   themes alike).
+// - 80 columns or more and exactly 24 rows: one grid row that shows nothing
+//   (blanks in attribute 7) and does not hold the cursor is left out, and
+//   the rows below it move up one.  The folded row stays while it still
+//   qualifies, so a write elsewhere never shifts the screen; otherwise the
+//   lowest row that qualifies is taken.
+// - Anything smaller, or 24 rows with no such row: the size notice alone,
+//   with no cursor; the form is hidden then.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace con {
+
+struct PhysicalFrame {
+  int rows = 0, cols = 0;
+  std::vector<Cell> cells;  // rows * cols, row-major
+  // Terminal position of the cursor (1-based); 0 while no cursor shows.
+  int cursor_row = 0, cursor_col = 0;
+  uint16_t cursor_shape = kCursorHidden;
+  bool notice = false;  // the size notice shows instead of the form
+
+  Cell At(int row, int col) const { return cells[(row - 1) * cols + (col - 1)]; }
+  std::string RowText(int row) const;   // code page 437 bytes, `cols` of them
+  std::string RowAttrs(int row) const;
+};
+
+using Grid = std::array<Cell, Console::kCols * Console::kRows>;
+
+// A cell that shows nothing on the terminal's own background: a blank
+// (0x00, 0x20 or 0xFF) in the start-up attribute, the terminal's default
+// colours.
+bool IsEmptyCell(Cell c);
+
+class ScreenLayout {
+ public:
+  static constexpr uint8_t kStatusAttr = 0x70;
+  static constexpr int kStatusRow = Console::kRows + 1;
+
+  // Whether a terminal of `rows` x `cols` shows a status line.
+  static bool HasStatusRow(int rows, int cols) {
+    return rows > Console::kRows && cols >= Console::kCols;
+  }
+
+  // Composes `out` (its storage reused) for a terminal of `rows` x `cols`.
+  // The cursor is at grid (`cursor_row`, `cursor_col`) in `shape`.
+  void Compose(const Grid& grid, int cursor_row, int cursor_col, uint16_t shape,
+               std::string_view status, int rows, int cols, PhysicalFrame& out);
+
+  // The grid row left out by the last Compose (0: none).
+  int FoldedRow() const { return folded_; }
+  // The terminal row grid row `row` showed on in the last Compose; 0 when
+  // it was left out or the form was hidden.
+  int PhysicalRow(int row) const;
+
+ private:
+  bool Foldable(const Grid& grid, int row, int cursor_row) const;
+  void ComposeNotice(int rows, int cols, PhysicalFrame& out);
+
+  int folded_ = 0;         // in the last Compose
+  int folded_before_ = 0;  // the last row folded at all
+  bool notice_ = false;
+};
+
+}  // namespace con
