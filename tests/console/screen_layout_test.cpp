@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,138 @@ TEST(StatusLine, RefusalShowsInPlaceOfTheLineUntilTheNextKeyIsRead) {
   m.ReadKey();
   EXPECT_EQ(m.StatusLineText(), "Insert");
   EXPECT_EQ(m.Screen().RowText(26).substr(0, 6), "Insert");
+}
+
+// A screen whose rows `empty` show nothing; every other row holds its
+// number in a colour.
+void FillRowsExcept(con::MemoryConsole& m, std::initializer_list<int> empty) {
+  for (int r = 1; r <= 25; ++r) {
+    bool blank = false;
+    for (int e : empty) blank = blank || e == r;
+    if (!blank) m.WriteText(r, 1, "row " + std::to_string(r), 0x1E);
+  }
+}
+
+// The grid row each terminal row shows ("row N" as written), 0 for none.
+std::vector<int> RowsShown(const con::PhysicalFrame& f) {
+  std::vector<int> shown;
+  for (int r = 1; r <= f.rows; ++r) {
+    std::string t = f.RowText(r);
+    shown.push_back(t.rfind("row ", 0) == 0 ? std::stoi(t.substr(4)) : 0);
+  }
+  return shown;
+}
+
+std::vector<int> Seq(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+
+std::vector<int> Cat(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(RowFolding, LeavesOutTheLowestEmptyRowAndMovesTheRowsBelowUp) {
+  con::MemoryConsole m;
+  m.SetTerminalSize(24, 80);
+  FillRowsExcept(m, {20, 21});
+  m.GotoXY(5, 3);
+  const con::PhysicalFrame& f = m.Screen();
+  EXPECT_FALSE(f.notice);
+  EXPECT_EQ(m.Layout().FoldedRow(), 21);
+  EXPECT_EQ(RowsShown(f), Cat(Cat(Seq(1, 19), {0}), Seq(22, 25)));
+  EXPECT_EQ(f.RowAttrs(24).substr(0, 6), std::string(6, '\x1e')) << "cells keep their colours";
+  EXPECT_EQ(f.cursor_row, 3);
+  EXPECT_EQ(f.cursor_col, 5);
+}
+
+TEST(RowFolding, CursorCrossingTheFoldedRowMovesTheFoldAndThenKeepsIt) {
+  con::MemoryConsole m;
+  m.SetTerminalSize(24, 80);
+  FillRowsExcept(m, {20, 21});
+  const struct {
+    int cursor_row;
+    int folded;
+    int shown_at;  // terminal row of the cursor
+  } steps[] = {
+      {19, 21, 19},
+      {21, 20, 20},  // on the folded row: the other empty row goes instead
+      {22, 20, 21},
+      {20, 21, 20},
+      {23, 21, 22},  // the fold stays where the cursor left it
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE("cursor on row " + std::to_string(s.cursor_row));
+    m.GotoXY(7, s.cursor_row);
+    const con::PhysicalFrame& f = m.Screen();
+    EXPECT_EQ(m.Layout().FoldedRow(), s.folded);
+    EXPECT_EQ(f.cursor_row, s.shown_at);
+    EXPECT_EQ(f.cursor_col, 7);
+  }
+}
+
+TEST(RowFolding, WriteIntoTheFoldedRowFoldsAnotherOrShowsTheNotice) {
+  con::MemoryConsole m;
+  m.SetTerminalSize(24, 80);
+  FillRowsExcept(m, {12, 21});
+  m.GotoXY(1, 1);
+  EXPECT_EQ(m.Layout().FoldedRow(), 0);
+  m.Screen();
+  EXPECT_EQ(m.Layout().FoldedRow(), 21);
+  m.WriteText(21, 1, "row 21", 0x07);  // in the default colours, but not blank
+  EXPECT_EQ(RowsShown(m.Screen()), Cat(Seq(1, 11), Seq(13, 25)));
+  EXPECT_EQ(m.Layout().FoldedRow(), 12);
+
+  // A blank in another colour shows: it is no empty row.
+  m.WriteText(12, 80, " ", 0x10);
+  const con::PhysicalFrame& f = m.Screen();
+  EXPECT_TRUE(f.notice);
+  EXPECT_EQ(f.cursor_row, 0);
+  EXPECT_EQ(f.RowText(1).substr(0, 25), "This form needs a termina");
+
+  m.WriteText(12, 80, " ", 0x07);
+  EXPECT_FALSE(m.Screen().notice);
+  EXPECT_EQ(m.Layout().FoldedRow(), 12);
+}
+
+TEST(SizeNotice, ShowsWhereTheFormCannotFit) {
+  const struct {
+    int rows, cols;
+    bool notice;
+  } cases[] = {{23, 80, true}, {24, 79, true}, {25, 79, true}, {1, 1, true}, {0, 0, true},
+               {24, 80, false}, {25, 80, false}, {60, 200, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    con::MemoryConsole m;  // a blank screen: every row could fold
+    m.SetTerminalSize(c.rows, c.cols);
+    const con::PhysicalFrame& f = m.Screen();
+    EXPECT_EQ(f.notice, c.notice);
+    if (c.notice && c.rows > 0 && c.cols > 0) {
+      EXPECT_EQ(f.At(1, 1).ch, 'T');  // wrapped to what fits, from the top
+    }
+  }
+}
+
+TEST(SizeNotice, KeysThatComeWhileItShowsAreDroppedWithTheBellAndTheFormComesBack) {
+  con::MemoryConsole m;
+  FillRowsExcept(m, {});
+  m.GotoXY(4, 10);
+  const con::PhysicalFrame before = m.Screen();
+  m.Type("a");
+  m.PushResize(24, 80);  // no empty row to fold
+  m.Type("xy\x1b\x1b");
+  m.PushResize(25, 80);
+  m.Type("b");
+  EXPECT_EQ(m.ReadKey(), con::CharKey('a'));
+  EXPECT_TRUE(m.Tones().empty());
+  EXPECT_EQ(m.ReadKey(), con::CharKey('b'));
+  EXPECT_EQ(m.Tones().size(), 4u) << "one bell for each dropped key";
+  const con::PhysicalFrame& after = m.Screen();
+  EXPECT_EQ(after.cells, before.cells);
+  EXPECT_EQ(after.cursor_row, 10);
+  EXPECT_EQ(after.cursor_col, 4);
 }
 
 }  // namespace
