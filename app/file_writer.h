@@ -4,7 +4,12 @@
 // The file is never written in place.  Its bytes go to a new temporary file
 // in the same directory, which is synced and then renamed over the old name
 // only when every byte is on disk, so a failed save leaves an earlier file
-// untouched and nothing is ever written through a symbolic link.
+// untouched and nothing is ever written through a symbolic link.  The new
+// file keeps the mode of the one it replaces (and its group where the user
+// may give it), so a file made private stays private; a first file gets
+// 0666 less the umask.  Temporary names carry a random suffix nobody can
+// plant in advance, and a signal ending the process during a save removes
+// the temporary file.
 #pragma once
 
 #include <cstddef>

@@ -8,20 +8,42 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
 jobs=$(nproc)
 logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
+root=$(pwd)
+
+# stray: names and kills every program of the builds still running; fails
+# (returns 1) when there was one.  Run after each suite, whose tests must
+# each end what they start.
+stray() {
+  local p exe found=0
+  for p in /proc/[0-9]*; do
+    exe=$(readlink "$p/exe" 2>/dev/null) || continue
+    case "$exe" in
+      "$root"/build/* | "$root"/build-asan/* | "$root"/build-fuzz-ci/*) ;;
+      *) continue ;;
+    esac
+    echo "FAIL: still running after the tests: ${exe#"$root"/} (pid ${p#/proc/})" >&2
+    kill -KILL "${p#/proc/}" 2>/dev/null || true
+    found=1
+  done
+  return $found
+}
+trap 'stray >/dev/null 2>&1 || true; rm -rf "$logs"' EXIT
 status=0
 
 # BF_TESTS and BF_BENCH explicitly: scripts/start.sh configures build/ without them.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_TESTS=ON -DBF_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" | tee "$logs/plain" || status=1
+stray || status=1
 
 cmake -S . -B build-asan -DBF_SANITIZE=ON -DBF_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs" \
   | tee "$logs/asan" || status=1
+stray || status=1
 
 if [ -f scripts/fuzz.sh ]; then bash scripts/fuzz.sh || status=1; fi
+stray || status=1
 
 # ctest's summary: "100% tests passed, 0 tests failed out of 200".
 passed=0 failed=0 skipped=0

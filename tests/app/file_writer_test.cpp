@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "app/record.h"
 #include "app/template.h"
 #include "app_test_support.h"
+#include "console/signal_cleanup.h"
 
 namespace {
 
@@ -144,12 +146,6 @@ TEST_F(WriteApplicationFileTest, WritesTheFileReplacingAnEarlierOne) {
   EXPECT_TRUE(r.saved) << r.reason;
   EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
   ExpectOnly({"bf-appl.app"});
-
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  struct stat st{};
-  ASSERT_EQ(::stat("bf-appl.app", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
 }
 
 TEST_F(WriteApplicationFileTest, ShortWritesStillWriteEveryByte) {
@@ -191,20 +187,144 @@ TEST_F(WriteApplicationFileTest, SymlinkAtTheFileNameIsReplacedNotWrittenThrough
   EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
 }
 
-TEST_F(WriteApplicationFileTest, SymlinksAtTemporaryNamesAreNeverWrittenThrough) {
-  // The writer's first temporary names in this process, all planted.
+TEST_F(WriteApplicationFileTest, NamesAnyoneCouldPlantNeitherStopNorRedirectASave) {
+  // Every name a pid-and-counter scheme would try, planted as links.
   app_test::WriteFile("victim", earlier_);
   std::vector<std::string> names = {"bf-appl.app", "victim"};
-  for (int n = 0; n < 3; ++n) {
+  for (int n = 0; n < 100; ++n) {
     const std::string name = "bf-appl.app.tmp." + std::to_string(::getpid()) + "." +
                              std::to_string(n);
     fs::create_symlink("victim", name);
     names.push_back(name);
   }
-  EXPECT_TRUE(app::WriteApplicationFile().saved);
+  const app::SaveResult r = app::WriteApplicationFile();
+  EXPECT_TRUE(r.saved) << r.reason;
   EXPECT_EQ(ReadFile("victim"), earlier_);
   EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
   ExpectOnly(names);
+}
+
+// The temporary file's name, read back through the descriptor the writer
+// writes to.
+std::vector<std::string> temp_names;
+ssize_t RecordNameAndWrite(int fd, const void* data, size_t size) {
+  char link[PATH_MAX];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link,
+                               sizeof link - 1);
+  if (n > 0) {
+    const std::string name = fs::path(std::string(link, static_cast<size_t>(n))).filename();
+    if (temp_names.empty() || temp_names.back() != name) temp_names.push_back(name);
+  }
+  return ::write(fd, data, size);
+}
+
+TEST_F(WriteApplicationFileTest, TemporaryNamesAreRandomNotCounted) {
+  temp_names.clear();
+  app::SetWriteBytes(&RecordNameAndWrite);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(app::WriteApplicationFile().saved);
+  ASSERT_EQ(temp_names.size(), 3u);
+  const std::string prefix = "bf-appl.app.tmp.";
+  for (const std::string& name : temp_names) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(name.rfind(prefix, 0), 0u);
+    const std::string suffix = name.substr(prefix.size());
+    EXPECT_EQ(suffix.size(), 12u);
+    EXPECT_EQ(suffix.find(std::to_string(::getpid())), std::string::npos);
+  }
+  EXPECT_NE(temp_names[0], temp_names[1]);
+  EXPECT_NE(temp_names[1], temp_names[2]);
+  ExpectOnly({"bf-appl.app"});
+}
+
+TEST_F(WriteApplicationFileTest, ASignalMidSaveRemovesTheTemporaryFile) {
+  // What the terminal's handler does on a signal, done from inside a write.
+  app_test::WriteFile("bf-appl.app", earlier_);
+  app::SetWriteBytes([](int fd, const void* data, size_t size) -> ssize_t {
+    con::RemoveRegisteredFile();
+    return ::write(fd, data, size);
+  });
+  EXPECT_FALSE(app::WriteApplicationFile().saved);
+  EXPECT_EQ(ReadFile("bf-appl.app"), earlier_);
+  ExpectOnly({"bf-appl.app"});
+
+  // After a save, or a failed one, no name stays registered: a later signal
+  // removes nothing.
+  app::SetWriteBytes(nullptr);
+  ASSERT_TRUE(app::WriteApplicationFile().saved);
+  con::RemoveRegisteredFile();
+  write_budget = 10;
+  app::SetWriteBytes(&WriteWithinBudget);
+  ASSERT_FALSE(app::WriteApplicationFile().saved);
+  app_test::WriteFile("bf-appl.app.keep", earlier_);
+  con::RemoveRegisteredFile();
+  ExpectOnly({"bf-appl.app", "bf-appl.app.keep"});
+  EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
+}
+
+// Sets the umask for the lifetime of the object.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+  ~Umask() { ::umask(previous_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t previous_;
+};
+
+TEST_F(WriteApplicationFileTest, TheSavedFileKeepsTheModeOfTheOneItReplaces) {
+  struct Case {
+    const char* what;
+    int existing;  // the earlier file's mode; -1: no earlier file
+    mode_t umask;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"a private file stays private", 0600, 022, 0600},
+      {"group-readable stays so, whatever the umask", 0640, 077, 0640},
+      {"a mode wider than the umask allows is still the file's own", 0666, 077, 0666},
+      {"read-only for everyone, the owner included", 0444, 022, 0444},
+      {"a first file: 0666 less a umask of 022", -1, 022, 0644},
+      {"a first file: 0666 less a umask of 077", -1, 077, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("bf-appl.app");
+    const Umask mask(c.umask);
+    if (c.existing >= 0) {
+      app_test::WriteFile("bf-appl.app", earlier_);
+      ASSERT_EQ(::chmod("bf-appl.app", static_cast<mode_t>(c.existing)), 0);
+    }
+    const app::SaveResult r = app::WriteApplicationFile();
+    ASSERT_TRUE(r.saved) << r.reason;
+    struct stat st{};
+    ASSERT_EQ(::stat("bf-appl.app", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
+  }
+}
+
+TEST_F(WriteApplicationFileTest, TheSavedFileKeepsTheGroupOfTheOneItReplaces) {
+  // A group we may give a file: any, for root; else one of our other groups.
+  gid_t group = 0;
+  if (::geteuid() == 0) {
+    group = 4242;
+  } else {
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    for (int i = 0; i < n && group == 0; ++i)
+      if (groups[i] != ::getegid()) group = groups[i];
+    if (group == 0) GTEST_SKIP() << "no second group to give the file";
+  }
+  app_test::WriteFile("bf-appl.app", earlier_);
+  ASSERT_EQ(::chown("bf-appl.app", static_cast<uid_t>(-1), group), 0);
+  ASSERT_EQ(::chmod("bf-appl.app", 0640), 0);
+  ASSERT_TRUE(app::WriteApplicationFile().saved);
+  struct stat st{};
+  ASSERT_EQ(::stat("bf-appl.app", &st), 0);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(WriteApplicationFileTest, ReadOnlyDirectoryIsReportedAndKeepsTheEarlierFile) {

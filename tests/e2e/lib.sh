@@ -8,11 +8,55 @@ E2E_SOCKET="bf-e2e-$$-$RANDOM"
 E2E_TMP=$(mktemp -d)
 E2E_PANE="bf:0.0"
 
+# Every process the test starts, tmux and the programs in its panes
+# included, inherits this tag, so one that outlives the test is found even
+# once its parent is gone.
+export BF_E2E_TAG="bf-e2e-$$-$RANDOM-$RANDOM"
+
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
+# e2e_tagged: sets E2E_TAGGED to the pids, this shell's aside, whose
+# environment holds the tag.  Bash builtins only, since any process forked
+# to look would carry the tag as well.
+e2e_tagged() {
+  E2E_TAGGED=()
+  local f p kv
+  for f in /proc/[0-9]*/environ; do
+    p=${f#/proc/}
+    p=${p%/environ}
+    [ "$p" = "$$" ] && continue
+    { while IFS= read -r -d '' kv; do
+        if [ "$kv" = "BF_E2E_TAG=$BF_E2E_TAG" ]; then
+          E2E_TAGGED+=("$p")
+          break
+        fi
+      done <"$f"; } 2>/dev/null || true
+  done
+}
+
+# e2e_reap: waits up to 5 s for what the test started to end; whatever is
+# still running then is named, killed, and fails the test.
+e2e_reap() {
+  local p names="" deadline=$((SECONDS + 5))
+  while :; do
+    e2e_tagged
+    [ "${#E2E_TAGGED[@]}" = 0 ] && return 0
+    ((SECONDS < deadline)) || break
+    sleep 0.05
+  done
+  for p in "${E2E_TAGGED[@]}"; do
+    names+=" $(ps -o comm= -p "$p" 2>/dev/null || echo '?') (pid $p)"
+    kill -KILL "$p" 2>/dev/null || true
+  done
+  echo "FAIL: still running after the test:$names" >&2
+  exit 1
+}
+
+# Ends the tmux server, and with it the programs in its panes.
 e2e_stop() {
   e2e_tmux kill-server 2>/dev/null || true
   rm -rf "$E2E_TMP"
+  e2e_reap
 }
 trap e2e_stop EXIT
 
