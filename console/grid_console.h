@@ -46,6 +46,9 @@ class GridConsole : public Console {
   std::string StatusLineText() const override;
   bool HasStatusLine() const override { return ScreenLayout::HasStatusRow(term_rows_, term_cols_); }
 
+  // Why a typed character that code page 437 lacks is refused.
+  static constexpr std::string_view kUnstorableReason = "Not a character this form can store";
+
   // The terminal's size in cells, as the backend last learned it (80x25
   // until told).
   int TerminalRows() const { return term_rows_; }
@@ -79,6 +82,12 @@ class GridConsole : public Console {
   bool FormHidden() const { return frame_.notice; }
   // A key has been handed to the program: a refusal shown ends.
   void KeyTaken() { refusal_.clear(); }
+  // A typed character that code page 437 lacks is refused as a refused key
+  // is: the bell and the reason; the program never sees it.
+  void RefuseUnstorable() {
+    Bell();
+    ShowRefusal(kUnstorableReason);
+  }
 
   std::array<Cell, kCols * kRows> cells_;
 

@@ -38,6 +38,8 @@ void MemoryConsole::Settle() {
       SetTerminalSize(k.rows, k.cols);
     } else if (FormHidden()) {
       Bell();
+    } else if (k.unstorable) {
+      RefuseUnstorable();
     } else {
       return;
     }

@@ -50,6 +50,8 @@ class MemoryConsole : public GridConsole {
   // The terminal becomes `rows` x `cols` once the keys scripted so far have
   // been read.
   void PushResize(int rows, int cols) { keys_.push_back({0, false, rows, cols}); }
+  // A character typed that code page 437 lacks (as a terminal decodes Ł).
+  void PushUnstorable() { keys_.push_back({0, false, 0, 0, true}); }
   // The terminal is `rows` x `cols` from now on.
   using GridConsole::SetTerminalSize;
   // What the terminal shows now.
@@ -93,8 +95,10 @@ class MemoryConsole : public GridConsole {
     KeyWord key;
     bool pasted;
     int rows = 0, cols = 0;  // a resize instead of a key, when rows > 0
+    bool unstorable = false;  // a character the console refuses instead of a key
   };
-  // Takes resizes, and keys the hidden form must not get, off the front.
+  // Takes resizes, refused characters and keys the hidden form must not
+  // get off the front.
   void Settle();
   std::deque<ScriptedKey> keys_;
   bool last_pasted_ = false;

@@ -22,6 +22,9 @@ test=(
   libclang-rt-14-dev    # clang's sanitizer and libFuzzer runtime
   tmux                  # end-to-end tests drive the programs in a tmux pane
   dialog                # peer program of bench/ptybench.py
+  xterm                 # the real-xterm key test (tests/xterm/)
+  xvfb                  # a display for that xterm
+  xdotool               # types into that xterm as X key events
 )
 
 case "$set_name" in

@@ -180,4 +180,21 @@ TEST(SizeNotice, KeysThatComeWhileItShowsAreDroppedWithTheBellAndTheFormComesBac
   EXPECT_EQ(after.cursor_col, 4);
 }
 
+TEST(StatusLine, CharacterCodePage437LacksIsRefusedWithTheBellAndTheReason) {
+  con::MemoryConsole m;
+  m.SetTerminalSize(26, 80);
+  m.SetStatusLine("Overtype");
+  m.Type("a");
+  m.PushUnstorable();
+  m.Type("b");
+  EXPECT_EQ(m.ReadKey(), con::CharKey('a'));
+  EXPECT_TRUE(m.Tones().empty());
+  EXPECT_EQ(m.ReadKey(), con::CharKey('b')) << "the program never sees the character";
+  EXPECT_EQ(m.Tones().size(), 1u);
+  m.PushUnstorable();
+  EXPECT_THROW(m.ReadKey(), con::ScriptExhausted);
+  EXPECT_EQ(m.StatusLineText(), "Not a character this form can store");
+  EXPECT_EQ(m.Screen().RowText(26).substr(0, 35), "Not a character this form can store");
+}
+
 }  // namespace
