@@ -124,6 +124,24 @@ void FindFirstRun(const PStr& picture, uint8_t c, int& first, int& last) {
 
 bool Contains(const PStr& s, uint8_t c) { return s.Find(c) != 0; }
 
+// Whether `count` characters, laid out from the picture's right end, all land
+// on edit positions that stand together.  A "," among them or between them
+// and the end would show as a separator inside or beside the number, and any
+// other literal among them would split it; literals behind the last edit
+// position (a trailing currency or mark) are passed over, as the layout does.
+bool FitsRightGroup(const PStr& picture, const EditMask& mask, int count) {
+  bool started = false;
+  for (int i = picture.Length(); i >= 1 && count > 0; --i) {
+    if (mask[i]) {
+      started = true;
+      --count;
+    } else if (started || picture[i] == ',') {
+      return false;
+    }
+  }
+  return count == 0;
+}
+
 }  // namespace
 
 bool IsEditChar(uint8_t c) { return kClass[c] != CharClass::kLiteral; }
@@ -321,9 +339,15 @@ void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t
   // keeps its own point and fraction as characters of the number, the point
   // shown as DecimalChar: the editor takes a typed point when the field has
   // Decimals, and cutting the fraction here would drop it from the screen
-  // and, at the next edit, from the value.  Other number pictures without a
-  // point show the integer part only.
-  const bool keep_point = point_pos == 0 && (options & 0x8000) != 0;
+  // and, at the next edit, from the value.  That holds only while the whole
+  // number (sign and floating currency included) fits the edit positions
+  // after the picture's last separator: a wider one would lose its leading
+  // digits or sign to the fraction and put a separator inside the digits
+  // ("1,2.5" for 12.5 in #,###).  It then shows its integer part, as other
+  // number pictures without a point always do.
+  const int needed = v.Length() + (negative ? 1 : 0) + (show_float ? flt.Length() : 0);
+  const bool keep_point = point_pos == 0 && (options & 0x8000) != 0 && vpoint != 0 &&
+                          FitsRightGroup(picture, mask, needed);
   int digits = vpoint != 0 && !keep_point ? vpoint - 1 : v.Length();  // chars left, v[1..digits]
   int flt_left = flt.Length();
   auto next_filler = [&]() -> uint8_t {

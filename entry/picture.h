@@ -35,7 +35,9 @@ int FirstBadChar(const PStr& picture, const PStr& text);
 // Merges `value` into `picture`; `display` may be the very string that holds
 // `value`.  `display` always comes out exactly as long as `picture`.  With
 // options bit 0x8000 and a picture without a point, the value's own point
-// and fraction are kept (the point shown as DecimalChar).
+// and fraction are kept (the point shown as DecimalChar) when the whole
+// number, sign and currency included, fits the edit positions after the
+// picture's last "," or other literal; otherwise the fraction is dropped.
 void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t options);
 // Takes the literals out of a formatted number; `result` may be `source`.
 void StripPicture(const PStr& picture, const PStr& source, PStr& result);

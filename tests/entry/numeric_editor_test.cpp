@@ -247,6 +247,20 @@ TEST_F(NumericEditorTest, TypedPointSurvivesItsSeparatorSettings) {
   EXPECT_EQ(f.EditBuf->Str(), "  1,7");
 }
 
+// Typed past what the picture can show with a fraction, the number loses the
+// fraction on the screen and in EditBuf alike (not its leading digit, nor a
+// separator's meaning), and a variable holding such a number loads the same.
+TEST_F(NumericEditorTest, NumberTooWideForItsFractionShowsItsIntegerPart) {
+  console.WriteRepeat(kRow, 1, '.', 80, 0x07);
+  EntryField& f = Field("#,###", kPlain, 1, "     ");
+  EXPECT_EQ(int{Edit(f, T("12.5") + kEnter)}, int{entry::cmdEnter});
+  EXPECT_EQ(f.EditBuf->Str(), "   12");
+  ExpectRows(kRow, {".........   12."});
+  var.Assign("12.5");
+  f.Converter(f, false);
+  EXPECT_EQ(f.EditBuf->Str(), "   12");
+}
+
 TEST_F(NumericEditorTest, RefusedKeysBeepOnlyWhenTheScreenSaysSo) {
   const Script keys = T(" 5.") + kTab;  // space and point refused
   EntryField& f = Field("XX", kAgeOptions, 0, "  ");

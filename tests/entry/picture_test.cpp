@@ -139,8 +139,10 @@ TEST_F(PictureTest, FormatValueTextLayout) {
 }
 
 // A numeric-editor number (0x8000) keeps its own point in a picture that
-// has none; other number pictures without a point show the integer part.
-TEST_F(PictureTest, FormatValueNumericKeepsItsPointWithoutAPicturePoint) {
+// has none while the whole number fits the edit positions after the last
+// separator; otherwise, like other number pictures without a point, it shows
+// the integer part.
+TEST_F(PictureTest, FormatValueNumericKeepsItsPointOnlyWhereItFits) {
   struct Case {
     const char* picture;
     const char* value;
@@ -149,10 +151,22 @@ TEST_F(PictureTest, FormatValueNumericKeepsItsPointWithoutAPicturePoint) {
   };
   const Case cases[] = {
       {"#####", "1.5", 0x8000, "  1.5"},
-      {"#####", "-0.25", 0x8000, "-0.25"},
+      {"999", "1.5", 0x8000, "1.5"},        // exactly as wide as the picture
+      {"#####", "-0.25", 0x8000, "-0.25"},  // so is this one, with its sign
+      {"999", "12.5", 0x8000, " 12"},       // a character wider
+      {"#####", "-10.25", 0x8000, "  -10"},
+      {"999", "-1.5", 0x8000, " -1"},       // the sign would not fit
+      {"XX", "1.5", 0x8000, " 1"},
       {"$$$##", "1.5", 0x8000, " $1.5"},
-      {"#,###", "1.5", 0x8000, "  1.5"},
-      {"XX", "1.5", 0x8000, ".5"},      // too long: its left end is lost
+      {"$$$##", "12.5", 0x8000, "$12.5"},   // the currency fills the picture
+      {"$$$##", "123.5", 0x8000, " $123"},  // ... and would not fit
+      {"#,###", "1.5", 0x8000, "  1.5"},    // fills the group after the ","
+      {"9,999", "12.5", 0x8000, "   12"},   // would put a "," among its digits
+      {"#,###", "-1.5", 0x8000, "   -1"},   // the sign would take the ","
+      {"9,999", "1234", 0x8000, "1,234"},   // no point: separators as usual
+      {"###,", "1.5", 0x8000, "  1,"},      // a "," right after the fraction
+      {"99-99", "1.5", 0x8000, "  - 1"},    // a literal among the digits
+      {"###-", "1.5", 0x8000, "1.5-"},      // one behind them is passed over
       {"$$$##", "1.5", 0, "   $1"},
       {"9,999", "12.7", 0, "   12"},
   };
