@@ -1,0 +1,136 @@
+// The terminal backend's input side: waits on the terminal and the signal
+// self-pipe together, feeds what arrives to the key decoder with its arrival
+// time, and queues the decoder's output.  The decoder's deadline (a lone Esc,
+// an unfinished sequence or paste) bounds every wait, so its timers expire
+// without further input.  Answers to the keyboard protocol query are taken
+// out here; paste begin and end mark the keys between them as pasted.  A
+// terminal that goes away ends the program as a hang-up would.
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "console/terminal_internal.h"
+
+namespace con::term {
+
+int64_t NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SlangTerminal::HangUp() {
+  // The terminal is gone: nothing can be shown or read any more.
+  RestoreFromSignal();
+  g_open = nullptr;
+  std::exit(128 + SIGHUP);
+}
+
+void SlangTerminal::Pump(int timeout_ms) {
+  if (std::optional<int64_t> d = decoder_.Deadline()) {
+    int64_t left = *d - NowMs();
+    if (left < 0) left = 0;
+    if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
+  }
+  struct pollfd p[2] = {{g_sig.in_fd, POLLIN, 0}, {g_sig.wake_read, POLLIN, 0}};
+  int r = poll(p, 2, timeout_ms);
+  if (r < 0 && errno != EINTR) HangUp();
+  if (r > 0 && (p[1].revents & POLLIN)) DrainWake();
+  if (r > 0 && (p[0].revents & POLLNVAL)) HangUp();
+  if (r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char buf[4096];
+    ssize_t n = read(g_sig.in_fd, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      HangUp();
+    }
+  }
+  decoder_.Expire(NowMs());
+  HandleInputs();
+  HandleSignals();
+}
+
+void SlangTerminal::HandleInputs() {
+  while (decoder_.HasOutput()) {
+    DecodedInput d = decoder_.Pop();
+    if (d.kind == DecodedInput::kKittyFlags) {
+      if (awaiting_kitty_) KittyAnswered();
+    } else if (d.kind == DecodedInput::kDeviceAttributes) {
+      awaiting_kitty_ = false;  // no kitty answer came before it: not offered
+    } else {
+      if (d.kind == DecodedInput::kPasteBegin) pasting_ = true;
+      if (d.kind == DecodedInput::kPasteEnd) pasting_ = false;
+      if (d.kind == DecodedInput::kKey) d.pasted = pasting_;
+      inputs_.push_back(std::move(d));
+    }
+  }
+}
+
+void SlangTerminal::DropNonKeys() {
+  while (!inputs_.empty() && inputs_.front().kind != DecodedInput::kKey) inputs_.pop_front();
+}
+
+bool SlangTerminal::HasKey() {
+  DropNonKeys();
+  return !inputs_.empty();
+}
+
+bool SlangTerminal::KeyPressed() {
+  if (HasKey()) return true;
+  Flush();
+  Pump(0);
+  return HasKey();
+}
+
+void SlangTerminal::WaitForInput() {
+  while (!HasKey()) {
+    Flush();
+    Pump(-1);
+  }
+}
+
+KeyWord SlangTerminal::ReadKey() {
+  WaitForInput();
+  KeyWord k = inputs_.front().key;
+  last_pasted_ = inputs_.front().pasted;
+  inputs_.pop_front();
+  if (k == pckey::kBreak && BreakCheck()) {
+    // Break checking on: Ctrl-Break stops the program, as an interrupt.
+    RestoreFromSignal();
+    g_open = nullptr;
+    std::exit(128 + SIGINT);
+  }
+  return k;
+}
+
+DecodedInput SlangTerminal::ReadInput() {
+  while (inputs_.empty()) {
+    Flush();
+    Pump(-1);
+  }
+  DecodedInput d = std::move(inputs_.front());
+  inputs_.pop_front();
+  return d;
+}
+
+void SlangTerminal::Delay(unsigned ms) {
+  Flush();
+  int64_t until = NowMs() + ms;
+  for (;;) {
+    int64_t left = until - NowMs();
+    if (left <= 0) break;
+    struct pollfd p{g_sig.wake_read, POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left));
+    if (r > 0) {
+      DrainWake();
+      HandleSignals();
+    }
+  }
+}
+
+}  // namespace con::term

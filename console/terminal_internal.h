@@ -1,0 +1,196 @@
+// Private to the terminal backend's files (terminal_*.cpp); nothing outside
+// console/ includes it.  One class, SlangTerminal, whose members are defined
+// by concern:
+//   terminal_console.cpp  opening, closing and Exit: the order of the steps;
+//   terminal_signals.cpp  the signal handlers and the prepared restore bytes;
+//   terminal_modes.cpp    raw mode, our terminal modes, the kitty query;
+//   terminal_output.cpp   getting a frame onto the terminal (today S-Lang):
+//                         changed cells, colours, cursor shape, the notice
+//                         text, the bell, the reprint at exit;
+//   terminal_input.cpp    reading, decoding and queueing input; the paste
+//                         and Esc timers; delays;
+//   terminal_size.cpp     the size policy: what the terminal shows (the
+//                         80x25 grid or the size notice) and resizing.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal_console.h"
+
+namespace con::term {
+
+// ---------------------------------------------------------------------------
+// What the signal handlers need, prepared in advance: they may only make
+// async-signal-safe calls (write, tcsetattr, _exit), so the bytes that give
+// the terminal back are built beforehand, in one of two buffers, and
+// published by flipping `which`.
+
+constexpr size_t kRestoreMax = 512;
+
+struct SignalShared {
+  char restore[2][kRestoreMax];
+  volatile sig_atomic_t restore_len[2] = {0, 0};
+  volatile sig_atomic_t which = 0;
+  struct termios original {};
+  int in_fd = 0, out_fd = 1;
+  volatile sig_atomic_t active = 0;   // the terminal is in our modes
+  volatile sig_atomic_t stopped = 0;  // given back for a stop signal
+  volatile sig_atomic_t winch = 0, cont = 0;
+  int wake_read = -1, wake_write = -1;  // self-pipe: wakes the wait in poll
+};
+
+extern SignalShared g_sig;
+
+// All of `n` bytes to `fd`, retrying on EINTR; async-signal-safe.
+void WriteAll(int fd, const char* p, size_t n);
+// Gives the terminal back from any context, signal handlers included.
+void RestoreFromSignal();
+// Empties the self-pipe once poll has seen it readable.
+void DrainWake();
+// Creates the self-pipe once per process; false with `error` set on failure.
+bool MakeWakePipe(std::string& error);
+// Installs the fatal, stop, continue and resize handlers and the terminate
+// handler; the restore bytes must be built before.
+void InstallSignalHandlers();
+
+// A string capability of the terminal description, "" when it has none.
+std::string TermCap(const char* name);
+
+// Milliseconds on the monotonic clock: the decoder's and Delay's time base.
+int64_t NowMs();
+
+// The cursor shapes a terminal can show for a raw PC shape (start and end
+// scan line).  Bit 0x2000 hides the cursor.
+enum class Shape { kUnknown, kHidden, kUnderline, kThick, kBlock };
+Shape ShapeOf(uint16_t raw);
+
+// The logical screen never changes size; the terminal must hold it.
+constexpr int kNeedRows = Console::kRows, kNeedCols = Console::kCols;
+
+class SlangTerminal final : public TerminalConsole {
+ public:
+  SlangTerminal() = default;
+  ~SlangTerminal() override { Shutdown(true); }
+
+  bool Open(std::string& error);
+
+  bool KeyPressed() override;
+  KeyWord ReadKey() override;
+  void WaitForInput() override;
+  bool LastKeyPasted() const override { return last_pasted_; }
+  void ToneOn(unsigned hertz) override;
+  void ToneOff() override {}
+  void Delay(unsigned ms) override;
+  [[noreturn]] void Exit(int code) override;
+  void Flush() override;
+
+  DecodedInput ReadInput() override;
+  bool KittyKeyboard() const override { return kitty_pushed_; }
+
+  void Shutdown(bool reprint);
+
+ protected:
+  void CellChanged(int row, int col) override { dirty_.set((row - 1) * kCols + (col - 1)); }
+
+ private:
+  // --- modes
+  // raw_ from the original settings.
+  void MakeRawSettings();
+  // Our terminal modes (keypad, bell, bracketed paste, keyboard protocol),
+  // set at start and again on every resume.
+  void EnterModes();
+  // The bytes that undo what EnterModes and the cursor shapes did, short of
+  // what S-Lang's own reset undoes.
+  std::string LeaveModesBytes() const;
+  void QueryKitty();
+  void KittyAnswered();
+  void Resumed();
+
+  // --- signals
+  void BuildRestoreBytes();
+  // Acts on what the handlers flagged (resume, resize) outside them.
+  void HandleSignals();
+
+  // --- output
+  // Reads the terminal description for `term` (UTF-8 or not as utf8_ says)
+  // and the colours it has; false with `error` set.
+  bool StartOutput(const char* term, std::string& error);
+  // Reads the size and starts S-Lang's screen; false if it cannot.
+  bool StartScreen();
+  // Reads the terminal's size again and resizes S-Lang's screen to it.
+  void ReadSize();
+  int TermRows() const;
+  int TermCols() const;
+  // After a stop: S-Lang's screen given up and taken again.
+  void RestartScreen();
+  // Leaves the alternate screen, resets colours and the keypad.
+  void StopScreen();
+  void DefineColours();
+  // Bytes for the terminal itself, in order with S-Lang's output.  (Not
+  // Console::Write, which is text output at the grid cursor.)
+  void Send(std::string_view s);
+  // Forgets what the terminal shows: the next frame is sent whole.
+  void ClearShown();
+  // Sends the grid's changed cells, the cursor's shape and its place.
+  void SendGrid();
+  // Shows `lines` from the top left on a cleared screen, cursor hidden.
+  void SendNotice(const std::vector<std::string>& lines);
+  // Pushes out what S-Lang holds, with nothing new drawn.
+  void SendPending();
+  void SendCursor();
+  void ReprintGrid();
+  int LastUsedRow() const;
+
+  // --- input
+  // Waits up to `timeout_ms` (-1: without limit) for terminal input or a
+  // signal's wake-up, decodes what came and queues it.
+  void Pump(int timeout_ms);
+  void HandleInputs();
+  bool HasKey();
+  void DropNonKeys();
+  [[noreturn]] void HangUp();
+
+  // --- size policy
+  // Whether the terminal, at the size last read, cannot hold the grid.
+  bool TooSmall() const;
+  // Reads the terminal's size again and decides what it shows.
+  void Resized();
+  void DrawNotice();
+  void RedrawAll();
+
+  bool utf8_ = true;
+  bool linux_console_ = false;
+  bool alt_screen_ = false;
+  int colours_ = 8;
+  bool too_small_ = false;
+  bool kitty_pushed_ = false;
+  bool awaiting_kitty_ = false;  // queries sent, device attributes not yet answered
+  bool pasting_ = false;         // between the decoder's paste begin and end
+  bool last_pasted_ = false;     // the key ReadKey returned last came from a paste
+  unsigned bell_hz_ = 0;
+  std::string civis_, cnorm_, keypad_on_, keypad_off_, leave_alt_;
+  struct termios raw_ {};
+
+  KeyDecoder decoder_;
+  std::deque<DecodedInput> inputs_;
+  std::bitset<kCols * kRows> dirty_;
+  // The cells as last handed to S-Lang: what the terminal shows once
+  // refreshed.  A blank may hold another foreground than the grid's.
+  std::array<Cell, kCols * kRows> shown_;
+  Shape shown_shape_ = Shape::kUnknown;
+};
+
+// The one open terminal console, or nullptr.
+extern SlangTerminal* g_open;
+
+}  // namespace con::term

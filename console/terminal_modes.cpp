@@ -1,0 +1,82 @@
+// The terminal's modes while the backend has it: raw input settings, the
+// application keypad, the Linux console's bell, bracketed paste and the
+// kitty keyboard protocol (asked for without waiting, pushed once the
+// terminal answers).  Every mode entered here is undone by LeaveModesBytes,
+// which the restore bytes for the signal paths are built from as well;
+// after a stop the modes are entered again.
+#include <termios.h>
+
+#include "console/terminal_internal.h"
+
+namespace con::term {
+
+void SlangTerminal::MakeRawSettings() {
+  // Raw mode: every byte as it comes, no echo, and no key raises a signal
+  // (no ISIG: Ctrl-C, Ctrl-Z and Ctrl-\ are keys; S-Lang's own tty layer,
+  // with its abort character, is never started).
+  raw_ = g_sig.original;
+  raw_.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw_.c_oflag &= ~OPOST;
+  raw_.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw_.c_cflag &= ~(CSIZE | PARENB);
+  raw_.c_cflag |= CS8;
+  raw_.c_cc[VMIN] = 1;
+  raw_.c_cc[VTIME] = 0;
+}
+
+void SlangTerminal::EnterModes() {
+  // Application keypad: tmux sends the keypad's Enter as a line feed
+  // otherwise, which is Ctrl-Enter (end without saving) to the form.  In
+  // this mode it is ESC O M, Enter; the keypad's other keys come as
+  // ESC O p.. sequences that decode to their characters.
+  Send(keypad_on_);
+  if (linux_console_) Send("\x1b[10;700]\x1b[11;100]");  // the console's bell as our beep
+  bell_hz_ = linux_console_ ? 700 : 0;
+  Send("\x1b[?2004h");  // bracketed paste
+  if (kitty_pushed_) Send("\x1b[>1u");
+}
+
+std::string SlangTerminal::LeaveModesBytes() const {
+  std::string s;
+  if (kitty_pushed_) s += "\x1b[<u";  // before leaving the screen whose stack it is
+  s += "\x1b[?2004l";
+  s += cnorm_;
+  s += linux_console_ ? "\x1b[?0c" : "\x1b[0 q";
+  return s;
+}
+
+void SlangTerminal::QueryKitty() {
+  // Ask whether the kitty keyboard protocol is there, then for the device
+  // attributes, which every terminal answers: the answer to the first, if
+  // any, comes before the answer to the second.  Nothing waits for them:
+  // the form is drawn at once and the answers are taken as they arrive
+  // among the keys (HandleInputs); keys typed before are legacy-encoded,
+  // which the decoder reads all the same.
+  if (linux_console_) return;
+  Send("\x1b[?u\x1b[c");
+  awaiting_kitty_ = true;
+}
+
+void SlangTerminal::KittyAnswered() {
+  awaiting_kitty_ = false;
+  if (kitty_pushed_) return;
+  Send("\x1b[>1u");  // disambiguate: Esc, Ctrl-Enter, Ctrl-Backspace unmistakable
+  SendPending();
+  kitty_pushed_ = true;
+  BuildRestoreBytes();
+}
+
+void SlangTerminal::Resumed() {
+  if (!g_sig.stopped) {
+    // Stopped without notice (SIGSTOP): the terminal still has our modes.
+    if (kitty_pushed_) Send("\x1b[<u");
+  }
+  g_sig.stopped = 0;
+  tcsetattr(g_sig.in_fd, TCSADRAIN, &raw_);
+  RestartScreen();
+  EnterModes();
+  g_sig.active = 1;
+  Resized();  // the window may have changed while we were stopped
+}
+
+}  // namespace con::term

@@ -1,0 +1,227 @@
+// The terminal backend's output side, through S-Lang's screen management:
+// the PC attributes as S-Lang colour objects, the grid's changed cells
+// (S-Lang then sends only what differs from what the terminal shows), the
+// cursor's place and shape, a notice's lines, the bell, and the reprint of
+// the last screen on the normal screen at exit.  It decides nothing about
+// what is shown; the size policy does.  Every S-Lang call of the backend is
+// in this file.
+#include <slang.h>
+
+#include "console/attr_map.h"
+#include "console/cp437.h"
+#include "console/terminal_internal.h"
+
+namespace con::term {
+
+namespace {
+
+std::string Utf8(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// A blank in the start-up attribute: on the terminal's own screen it shows
+// nothing, so it need not be printed there.
+bool ShowsNothing(Cell c) { return c.attr == 0x07 && (c.ch == ' ' || c.ch == 0); }
+
+}  // namespace
+
+std::string TermCap(const char* name) {
+  char* s = SLtt_tgetstr(const_cast<char*>(name));
+  return s ? std::string(s) : std::string();
+}
+
+Shape ShapeOf(uint16_t raw) {
+  if (raw & 0x2000) return Shape::kHidden;
+  int start = (raw >> 8) & 0x1F, end = raw & 0x1F;
+  int height = end >= 8 ? 16 : 8;  // an 8- or 16-line character cell
+  if (start * 4 >= height * 3) return Shape::kUnderline;  // the lowest quarter
+  if (start * 8 >= height * 3) return Shape::kThick;      // about the lower half
+  return Shape::kBlock;
+}
+
+bool SlangTerminal::StartOutput(const char* term, std::string& error) {
+  SLutf8_enable(utf8_ ? 1 : 0);
+  if (SLtt_initialize(const_cast<char*>(term)) < 0) {
+    error = std::string("no terminal description for TERM=") + term;
+    return false;
+  }
+  SLtt_Blink_Mode = 1;  // bit 7 is blink, not a bright background
+  colours_ = SLtt_Use_Ansi_Colors ? SLtt_tgetnum(const_cast<char*>("Co")) : 0;
+  if (SLtt_Use_Ansi_Colors && colours_ < 8) colours_ = 8;
+  return true;
+}
+
+bool SlangTerminal::StartScreen() {
+  SLtt_get_screen_size();
+  return SLsmg_init_smg() >= 0;
+}
+
+void SlangTerminal::ReadSize() {
+  SLtt_get_screen_size();
+  SLsmg_reinit_smg();
+}
+
+int SlangTerminal::TermRows() const { return SLtt_Screen_Rows; }
+int SlangTerminal::TermCols() const { return SLtt_Screen_Cols; }
+
+void SlangTerminal::RestartScreen() {
+  SLsmg_suspend_smg();
+  SLsmg_resume_smg();
+}
+
+void SlangTerminal::StopScreen() { SLsmg_reset_smg(); }
+
+void SlangTerminal::Send(std::string_view s) {
+  std::string text(s);
+  SLtt_write_string(text.data());
+}
+
+void SlangTerminal::SendPending() { SLtt_flush_output(); }
+
+void SlangTerminal::DefineColours() {
+  // Colour object = attribute xor 7, so that S-Lang's object 0 (its
+  // "normal" colour, used for blank areas) is the start-up attribute 0x07.
+  for (int attr = 0; attr < 256; ++attr) {
+    int obj = attr ^ 0x07;
+    TermColour t = MapPcAttr(static_cast<uint8_t>(attr), colours_);
+    SLtt_Char_Type extra = 0;
+    if (t.bold) extra |= SLTT_BOLD_MASK;
+    if (t.blink) extra |= SLTT_BLINK_MASK;
+    if (t.reverse) extra |= SLTT_REV_MASK;
+    if (colours_ == 0) {
+      SLtt_set_mono(obj, nullptr, extra);
+      continue;
+    }
+    if (t.terminal_default) {
+      char name[] = "default";
+      SLtt_set_color(obj, nullptr, name, name);
+    } else {
+      SLtt_set_color_fgbg(obj, static_cast<SLtt_Char_Type>(t.fg), static_cast<SLtt_Char_Type>(t.bg));
+    }
+    if (extra) SLtt_add_color_attribute(obj, extra);
+  }
+}
+
+void SlangTerminal::ClearShown() {
+  SLsmg_set_color(0);
+  SLsmg_cls();
+  shown_.fill(Cell{' ', 0x07});
+  shown_shape_ = Shape::kUnknown;
+}
+
+void SlangTerminal::SendNotice(const std::vector<std::string>& lines) {
+  SLsmg_set_color(0);
+  SLsmg_cls();
+  shown_.fill(Cell{' ', 0x07});
+  for (size_t row = 0; row < lines.size(); ++row) {
+    SLsmg_gotorc(static_cast<int>(row), 0);
+    SLsmg_write_nchars(const_cast<char*>(lines[row].data()), static_cast<unsigned>(lines[row].size()));
+  }
+  Send(civis_);
+  shown_shape_ = Shape::kHidden;
+  SLsmg_gotorc(0, 0);
+  SLsmg_refresh();
+}
+
+void SlangTerminal::SendCursor() {
+  Shape want = ShapeOf(CursorShape());
+  if (want == shown_shape_) return;
+  if (want == Shape::kHidden) {
+    Send(civis_);
+  } else {
+    // Showing the cursor may reset its shape (the Linux console's cnorm
+    // does), so the shape follows.
+    if (shown_shape_ == Shape::kHidden || shown_shape_ == Shape::kUnknown) Send(cnorm_);
+    if (linux_console_) {
+      Send(want == Shape::kUnderline ? "\x1b[?2c" : want == Shape::kThick ? "\x1b[?4c" : "\x1b[?6c");
+    } else {
+      // DECSCUSR: blinking underline, blinking block, steady block.
+      Send(want == Shape::kUnderline ? "\x1b[3 q" : want == Shape::kThick ? "\x1b[1 q" : "\x1b[2 q");
+    }
+  }
+  shown_shape_ = want;
+}
+
+void SlangTerminal::SendGrid() {
+  // The Linux console paints its cursor in the foreground of the cell under
+  // it, as the PC does: there that cell is always shown exactly, or a blank
+  // that merely looks alike would give the field being edited a dark grey
+  // cursor instead of its bright white one.  (Elsewhere the bytes it would
+  // cost each typed character and each Tab are not spent: VTE and alacritty
+  // colour the cursor so too by default, xterm, tmux and kitty do not.)
+  const int cursor = linux_console_ ? (WhereY() - 1) * kCols + (WhereX() - 1) : -1;
+  if (cursor >= 0 && !(shown_[cursor] == cells_[cursor])) dirty_.set(cursor);
+  if (dirty_.any()) {
+    for (int i = 0; i < kCols * kRows; ++i) {
+      if (!dirty_.test(i)) continue;
+      Cell c = cells_[i];
+      // A field that changes colour changes mostly blanks: leave those the
+      // terminal already shows alike (S-Lang then sends nothing for them).
+      if (i != cursor && LooksAlike(c.ch, c.attr, shown_[i].ch, shown_[i].attr, colours_))
+        continue;
+      shown_[i] = c;
+      SLsmg_gotorc(i / kCols, i % kCols);
+      SLsmg_set_color(static_cast<SLsmg_Color_Type>(c.attr ^ 0x07));
+      SLsmg_write_char(utf8_ ? static_cast<SLwchar_Type>(Cp437ToUnicode(c.ch))
+                             : static_cast<SLwchar_Type>(Cp437AsciiFallback(c.ch)));
+    }
+    dirty_.reset();
+  }
+  SendCursor();
+  SLsmg_gotorc(WhereY() - 1, WhereX() - 1);
+  SLsmg_refresh();
+}
+
+void SlangTerminal::ToneOn(unsigned hertz) {
+  if (linux_console_ && hertz != bell_hz_ && hertz >= 20 && hertz <= 20000) {
+    Send("\x1b[10;" + std::to_string(hertz) + "]");
+    bell_hz_ = hertz;
+  }
+  Send("\a");
+}
+
+int SlangTerminal::LastUsedRow() const {
+  // The lowest row that shows something, or the one above the cursor.
+  for (int r = kRows; r >= WhereY(); --r)
+    for (int c = 1; c <= kCols; ++c)
+      if (!ShowsNothing(CellAt(r, c))) return r;
+  return WhereY() - 1;
+}
+
+void SlangTerminal::ReprintGrid() {
+  // The last screen, printed onto the normal screen so it stays readable
+  // after the program ends, as it would on the PC.  Blank cells in the
+  // start-up attribute at the end of a row are left out.
+  int last = LastUsedRow();
+  std::string out;
+  for (int r = 1; r <= last; ++r) {
+    int end = kCols;
+    while (end > 0 && ShowsNothing(CellAt(r, end))) --end;
+    int attr = -1;
+    for (int c = 1; c <= end; ++c) {
+      Cell cell = CellAt(r, c);
+      if (cell.attr != attr) {
+        out += SgrFor(cell.attr, colours_);
+        attr = cell.attr;
+      }
+      if (utf8_) out += Utf8(Cp437ToUnicode(cell.ch));
+      else out += Cp437AsciiFallback(cell.ch);
+    }
+    if (attr >= 0) out += "\x1b[0m";
+    out += "\r\n";
+  }
+  WriteAll(g_sig.out_fd, out.data(), out.size());
+}
+
+}  // namespace con::term
