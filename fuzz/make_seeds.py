@@ -3,9 +3,12 @@
 
 form_fuzz seeds are key words, two bytes each, little-endian (see
 form_harness.h); key_decoder_fuzz seeds are an options byte and bursts of
-terminal bytes (see key_decoder_harness.h).  Rerun after changing a seed.
+terminal bytes (see key_decoder_harness.h); cell_encoder_fuzz seeds are an
+entry byte and frame operations (see cell_encoder_harness.h), here a fixed
+pseudo-random stream per terminal entry.  Rerun after changing a seed.
 """
 import os
+import random
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -103,11 +106,21 @@ def decoder_bytes(options, bursts):
     return bytes(out)
 
 
+ENCODER_TERMS = ["xterm-256color", "xterm", "screen", "tmux-256color", "linux"]
+
+
+def encoder_seed(index, seed):
+    rng = random.Random(seed)
+    return bytes([index]) + bytes(rng.randrange(256) for _ in range(1500))
+
+
 def main():
     for name, keys in FORM_SEEDS.items():
         write("form_fuzz", name, b"".join(struct.pack("<H", k) for k in keys))
     for name, (options, bursts) in DECODER_SEEDS.items():
         write("key_decoder_fuzz", name, decoder_bytes(options, bursts))
+    for index, term in enumerate(ENCODER_TERMS):
+        write("cell_encoder_fuzz", term, encoder_seed(index, 19 + index))
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ build=(
   g++             # C++20 compiler
   make            # CMake's default generator
   libslang2-dev   # terminfo access and screen output of the terminal console
+  libncurses-dev  # libtinfo: the terminfo entry the cell encoder reads
 )
 
 test=(
@@ -25,6 +26,7 @@ test=(
   xterm                 # the real-xterm key test (tests/xterm/)
   xvfb                  # a display for that xterm
   xdotool               # types into that xterm as X key events
+  libvterm-dev          # reference terminal the cell encoder's bytes are checked on
 )
 
 case "$set_name" in

@@ -1,0 +1,404 @@
+#include "console/cell_encoder.h"
+
+#include <array>
+#include <cstdint>
+
+#include "console/attr_map.h"
+#include "console/cp437.h"
+
+namespace con {
+
+namespace {
+
+// Longest run of unchanged cells rewritten instead of moving over it, and
+// of repeated one-cell moves (cuf1, BS, LF ...): beyond these the
+// parameterised moves are always shorter.
+constexpr int kMaxRewrite = 16;
+constexpr int kMaxRepeat = 8;
+
+bool Blank(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
+
+// A glyph's bytes on the terminal: UTF-8 (at most 3 bytes for code page
+// 437) or the ASCII stand-in.
+struct Glyph {
+  char bytes[4];
+  uint8_t len;
+};
+
+std::array<Glyph, 256> BuildGlyphs(bool utf8) {
+  std::array<Glyph, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    Glyph& g = t[static_cast<size_t>(b)];
+    if (!utf8) {
+      g.bytes[0] = b == 0 ? ' ' : Cp437AsciiFallback(static_cast<uint8_t>(b));
+      g.len = 1;
+      continue;
+    }
+    char32_t cp = Cp437ToUnicode(static_cast<uint8_t>(b));
+    if (cp < 0x80) {
+      g.bytes[0] = static_cast<char>(cp);
+      g.len = 1;
+    } else if (cp < 0x800) {
+      g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+      g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      g.len = 2;
+    } else {
+      g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+      g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      g.len = 3;
+    }
+  }
+  return t;
+}
+
+const Glyph& GlyphOf(uint8_t ch, bool utf8) {
+  static const std::array<Glyph, 256> kUtf8 = BuildGlyphs(true), kAscii = BuildGlyphs(false);
+  return (utf8 ? kUtf8 : kAscii)[ch];
+}
+
+// An attribute as the terminal's pen holds it; colour -1 is the terminal's
+// own default.
+struct Look {
+  int fg = -1, bg = -1;
+  bool bold = false, blink = false, rev = false;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+Look LookOf(int attr, int colours) {
+  TermColour t = MapPcAttr(static_cast<uint8_t>(attr), colours);
+  Look l;
+  if (!t.terminal_default) {
+    l.fg = t.fg;
+    l.bg = t.bg;
+  }
+  l.bold = t.bold;
+  l.blink = t.blink;
+  l.rev = t.reverse;
+  return l;
+}
+
+void AddParam(std::string& params, std::string_view p) {
+  if (!params.empty()) params += ';';
+  params += p;
+}
+
+void AddFg(std::string& params, int fg) {
+  if (fg < 0) AddParam(params, "39");
+  else AddParam(params, (fg >= 8 ? "9" : "3") + std::to_string(fg & 7));
+}
+
+void AddBg(std::string& params, int bg) {
+  if (bg < 0) AddParam(params, "49");
+  else AddParam(params, "4" + std::to_string(bg & 7));
+}
+
+std::string Csi(const std::string& params, char final) {
+  std::string s = "\x1b[";
+  s += params;
+  s += final;
+  return s;
+}
+
+void AppendRepeat(std::string& out, const std::string& one, int n) {
+  for (int i = 0; i < n; ++i) out += one;
+}
+
+// One cursor motion: its bytes, and the unchanged cells it rewrites on the
+// target row (columns [rewrite_from, rewrite_to)).
+struct Motion {
+  bool valid = false;
+  std::string bytes;
+  int rewrite_from = 0, rewrite_to = 0;
+};
+
+class Encoder {
+ public:
+  Encoder(const TermCaps& k, const Frame& f, TermScreen& s, std::string& out)
+      : k_(k), f_(f), s_(s), out_(out) {}
+
+  void Run() {
+    if (s_.rows != f_.rows || s_.cols != f_.cols ||
+        s_.cells.size() != static_cast<size_t>(f_.rows * f_.cols))
+      Clear();
+    const int rows = f_.rows, cols = f_.cols;
+    bool cursor_inside = f_.cursor_row >= 0 && f_.cursor_row < rows && f_.cursor_col >= 0 &&
+                         f_.cursor_col < cols;
+    cursor_index_ = cursor_inside ? f_.cursor_row * cols + f_.cursor_col : -1;
+    for (int r = 0; r < rows; ++r) {
+      int c = 0;
+      while (c < cols) {
+        int i = r * cols + c;
+        if (!NeedsWrite(i)) {
+          ++c;
+          continue;
+        }
+        // With automatic margins but no delayed wrap, writing the last
+        // cell would scroll the screen: it is left as it is.
+        if (k_.am && !k_.xenl && r == rows - 1 && c == cols - 1) break;
+        const Cell want = f_.cells[static_cast<size_t>(i)];
+        if (Blank(want.ch) && TryErase(r, c)) continue;
+        MoveTo(r, c);
+        if (!(Blank(want.ch) && !Exact(i) && PenShowsBlank(want))) SetPen(want.attr);
+        Put(i);
+        ++c;
+      }
+    }
+    if (cursor_inside) MoveTo(f_.cursor_row, f_.cursor_col);
+  }
+
+ private:
+  const Cell& Want(int i) const { return f_.cells[static_cast<size_t>(i)]; }
+  Cell& Shown(int i) { return s_.cells[static_cast<size_t>(i)]; }
+  const Cell& Shown(int i) const { return s_.cells[static_cast<size_t>(i)]; }
+  bool Exact(int i) const { return k_.exact_cursor_cell && i == cursor_index_; }
+
+  bool NeedsWrite(int i) const {
+    const Cell w = Want(i), h = Shown(i);
+    if (Exact(i)) return !(w == h);
+    return !LooksAlike(w.ch, w.attr, h.ch, h.attr, k_.colours);
+  }
+
+  // Whether a blank written in the current pen looks like `want`.
+  bool PenShowsBlank(Cell want) const {
+    return s_.pen >= 0 && LooksAlike(want.ch, static_cast<uint8_t>(s_.pen), want.ch, want.attr,
+                                     k_.colours);
+  }
+
+  // An unchanged cell that writing again in the current pen keeps right.
+  bool Rewritable(int i) const {
+    if (NeedsWrite(i) || s_.pen < 0) return false;
+    const Cell w = Want(i);
+    if (w.attr == s_.pen) return true;
+    return Blank(w.ch) && !Exact(i) && PenShowsBlank(w);
+  }
+
+  void Clear() {
+    // Clearing fills with the pen's background on most terminals (with or
+    // without bce in terminfo: tmux does), so the default pen first.
+    SetPen(0x07);
+    out_ += k_.clear;
+    s_.rows = f_.rows;
+    s_.cols = f_.cols;
+    s_.cells.assign(static_cast<size_t>(f_.rows * f_.cols), Cell{' ', 0x07});
+    s_.row = 0;
+    s_.col = 0;
+  }
+
+  void SetPen(int attr) {
+    if (s_.pen == attr) return;
+    out_ += SgrChange(k_, s_.pen, attr);
+    s_.pen = attr;
+  }
+
+  void Put(int i) {
+    const Cell w = Want(i);
+    const Glyph& g = GlyphOf(w.ch, k_.utf8);
+    out_.append(g.bytes, g.len);
+    Shown(i) = Cell{w.ch, static_cast<uint8_t>(s_.pen)};
+    ++s_.col;  // == cols: after the last column, a wrap may be pending
+  }
+
+  // The cheapest of the horizontal moves on row `row` from column `from`.
+  void Horizontal(int row, int from, int to, Motion& best, const std::string& prefix) const {
+    auto consider = [&](std::string&& bytes, int rw_from = 0, int rw_to = 0) {
+      if (best.valid && bytes.size() >= best.bytes.size()) return;
+      best.valid = true;
+      best.bytes = std::move(bytes);
+      best.rewrite_from = rw_from;
+      best.rewrite_to = rw_to;
+    };
+    if (from == to) {
+      consider(std::string(prefix));
+      return;
+    }
+    if (k_.hpa.present()) {
+      std::string s = prefix;
+      AppendExpanded(s, k_.hpa, to);
+      consider(std::move(s));
+    }
+    int n = to > from ? to - from : from - to;
+    const ParamCap& parm = to > from ? k_.cuf : k_.cub;
+    const std::string& one = to > from ? k_.cuf1 : k_.cub1;
+    if (parm.present()) {
+      std::string s = prefix;
+      AppendExpanded(s, parm, n);
+      consider(std::move(s));
+    }
+    if (!one.empty() && n <= kMaxRepeat) {
+      std::string s = prefix;
+      AppendRepeat(s, one, n);
+      consider(std::move(s));
+    }
+    if (to > from && n <= kMaxRewrite) {
+      std::string s = prefix;
+      int base = row * f_.cols;
+      bool ok = true;
+      for (int c = from; c < to && ok; ++c) {
+        if (!Rewritable(base + c)) {
+          ok = false;
+        } else {
+          const Glyph& g = GlyphOf(Want(base + c).ch, k_.utf8);
+          s.append(g.bytes, g.len);
+        }
+      }
+      if (ok) consider(std::move(s), from, to);
+    }
+  }
+
+  // The cheapest move from row `from` to `to` in the same column; false
+  // when the terminal has none.
+  bool Vertical(int from, int to, std::string& best) const {
+    best.clear();
+    if (from == to) return true;
+    bool have = false;
+    auto consider = [&](std::string&& bytes) {
+      if (have && bytes.size() >= best.size()) return;
+      best = std::move(bytes);
+      have = true;
+    };
+    if (k_.vpa.present()) consider(Expand(k_.vpa, to));
+    int n = to > from ? to - from : from - to;
+    const ParamCap& parm = to > from ? k_.cud : k_.cuu;
+    const std::string& one = to > from ? k_.cud1 : k_.cuu1;
+    if (parm.present()) consider(Expand(parm, n));
+    if (!one.empty() && n <= kMaxRepeat) {
+      std::string s;
+      AppendRepeat(s, one, n);
+      consider(std::move(s));
+    }
+    return have;
+  }
+
+  Motion Cheapest(int row, int col) const {
+    Motion best;
+    best.valid = true;
+    best.bytes = Expand(k_.cup, row, col);
+    if (s_.row < 0 || s_.col < 0) return best;
+    auto keep = [&](Motion&& m) {
+      if (m.valid && m.bytes.size() < best.bytes.size()) best = std::move(m);
+    };
+    std::string v;
+    if (!Vertical(s_.row, row, v)) return best;
+    // After the last column the column is not to be trusted for relative
+    // moves (terminals differ); CR is.
+    if (s_.col < f_.cols) {
+      Motion m;
+      Horizontal(row, s_.col, col, m, v);
+      keep(std::move(m));
+    }
+    if (!k_.cr.empty()) {
+      Motion m;
+      Horizontal(row, 0, col, m, k_.cr + v);
+      keep(std::move(m));
+    }
+    return best;
+  }
+
+  // The bytes a move along the row would cost (a CUP's if no other).
+  size_t MoveCost(int row, int from, int to) const {
+    if (from == to) return 0;
+    Motion m;
+    Horizontal(row, from, to, m, std::string());
+    return m.valid ? m.bytes.size() : Expand(k_.cup, row, to).size();
+  }
+
+  void MoveTo(int row, int col) {
+    if (s_.row == row && s_.col == col) return;
+    Motion m = Cheapest(row, col);
+    out_ += m.bytes;
+    for (int c = m.rewrite_from; c < m.rewrite_to; ++c) {
+      int i = row * f_.cols + c;
+      Shown(i) = Cell{Want(i).ch, static_cast<uint8_t>(s_.pen)};
+    }
+    s_.row = row;
+    s_.col = col;
+  }
+
+  // Erases the run of blanks starting at (row, col) when that is cheaper
+  // than writing it; moves `col` past what it erased.
+  bool TryErase(int row, int& col) {
+    if (!k_.ech.present() && k_.el.empty()) return false;
+    const int cols = f_.cols, base = row * cols;
+    const Cell first = Want(base + col);
+    // The pen to erase in: the current one if its blank looks right, else
+    // the cell's own.  Without bce the terminal may erase in the default
+    // background or (tmux) in the pen's: only a default pen is safe there.
+    int pen = PenShowsBlank(first) ? s_.pen : first.attr;
+    Look look = LookOf(pen, k_.colours);
+    if (look.rev || (!k_.bce && look.bg >= 0)) return false;
+    if (!k_.bce && !LooksAlike(first.ch, first.attr, ' ', 0x07, k_.colours)) return false;
+    int end = col, last = col;
+    while (end < cols) {
+      int i = base + end;
+      const Cell w = Want(i);
+      if (!Blank(w.ch) || Exact(i) || !LooksAlike(w.ch, w.attr, ' ', static_cast<uint8_t>(pen), k_.colours))
+        break;
+      if (NeedsWrite(i)) last = end;
+      ++end;
+    }
+    const int n = last - col + 1;
+    // What follows in the row decides where the cursor is best left.
+    int next = last + 1;
+    while (next < cols && !NeedsWrite(base + next)) ++next;
+    const bool more = next < cols;
+    size_t write_cost = static_cast<size_t>(n) + (more ? MoveCost(row, last + 1, next) : 0);
+    const size_t then = more ? MoveCost(row, col, next) : 0;
+    size_t ech_cost = k_.ech.present() ? Expand(k_.ech, n).size() + then : SIZE_MAX;
+    size_t el_cost = (!k_.el.empty() && end == cols) ? k_.el.size() + then : SIZE_MAX;
+    if (write_cost <= ech_cost && write_cost <= el_cost) return false;
+    MoveTo(row, col);
+    SetPen(pen);
+    int erased_to;
+    if (el_cost <= ech_cost) {
+      out_ += k_.el;
+      erased_to = cols;
+    } else {
+      AppendExpanded(out_, k_.ech, n);
+      erased_to = last + 1;
+    }
+    for (int c = col; c < erased_to; ++c) Shown(base + c) = Cell{' ', static_cast<uint8_t>(pen)};
+    col = last + 1;
+    return true;
+  }
+
+  const TermCaps& k_;
+  const Frame& f_;
+  TermScreen& s_;
+  std::string& out_;
+  int cursor_index_ = -1;
+};
+
+}  // namespace
+
+std::string SgrChange(const TermCaps& caps, int from, int to) {
+  if (!caps.sgr || from == to) return {};
+  const Look b = LookOf(to, caps.colours);
+  // From a reset: only what differs from the terminal's defaults.
+  std::string reset;
+  if (b.bold) AddParam(reset, "1");
+  if (b.blink) AddParam(reset, "5");
+  if (b.rev) AddParam(reset, "7");
+  if (b.fg >= 0) AddFg(reset, b.fg);
+  if (b.bg >= 0) AddBg(reset, b.bg);
+  reset = reset.empty() ? std::string() : "0;" + reset;
+  if (from < 0) return Csi(reset, 'm');
+  const Look a = LookOf(from, caps.colours);
+  if (a == b) return {};
+  std::string change;
+  if (a.bold && !b.bold) AddParam(change, "22");
+  if (a.blink && !b.blink) AddParam(change, "25");
+  if (a.rev && !b.rev) AddParam(change, "27");
+  if (!a.bold && b.bold) AddParam(change, "1");
+  if (!a.blink && b.blink) AddParam(change, "5");
+  if (!a.rev && b.rev) AddParam(change, "7");
+  if (a.fg != b.fg) AddFg(change, b.fg);
+  if (a.bg != b.bg) AddBg(change, b.bg);
+  return Csi(reset.size() < change.size() ? reset : change, 'm');
+}
+
+void EncodeFrame(const TermCaps& caps, const Frame& frame, TermScreen& shown, std::string& out) {
+  Encoder(caps, frame, shown, out).Run();
+}
+
+}  // namespace con

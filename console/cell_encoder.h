@@ -1,0 +1,58 @@
+// The cell encoder: from what the terminal shows and what it should show (a
+// physical frame of PC cells), the bytes that bring it there, few as can be.
+// A pure function of its arguments: no terminal, no terminfo state, so it is
+// tested against a terminal emulator.
+//
+// What it saves, and why it may:
+// - a cell is sent only when it looks different (a blank shows only its
+//   background), except the cell under the cursor where the terminal
+//   colours its cursor with that cell's foreground;
+// - one SGR per attribute change, with only the parameters that differ, or
+//   a reset with the new ones where that is shorter;
+// - the shortest cursor motion among the absolute, column, row and relative
+//   moves, backspaces, CR and LF, and rewriting a few unchanged cells (the
+//   typed space is then the space itself);
+// - runs of blanks erased (ECH, or EL at the end of a row) where the
+//   terminal erases in the background wanted.
+// It assumes output post-processing is off (LF does not return the
+// carriage), as in the terminal backend's raw mode.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/terminfo.h"
+
+namespace con {
+
+// What the terminal should show.  Cursor position 0-based.
+struct Frame {
+  int rows = 0, cols = 0;
+  std::vector<Cell> cells;  // rows * cols, row by row
+  int cursor_row = 0, cursor_col = 0;
+  Cell& at(int row, int col) { return cells[static_cast<size_t>(row * cols + col)]; }
+};
+
+// What the encoder knows the terminal shows.  A fresh one (rows 0) stands
+// for an unknown screen: the next frame starts by clearing it.
+struct TermScreen {
+  int rows = 0, cols = 0;
+  // The cells as written: the character and the pen's attribute.  A cell
+  // skipped for looking alike keeps what it had.
+  std::vector<Cell> cells;
+  int pen = -1;           // PC attribute the terminal writes in; -1 unknown
+  int row = -1, col = -1; // cursor; -1 unknown; col == cols: after the last column
+  void Forget() { *this = TermScreen(); }
+};
+
+// Appends to `out` the bytes that turn `shown` into `frame` and updates
+// `shown` to match.  A frame of another size than `shown` is drawn on a
+// cleared screen.
+void EncodeFrame(const TermCaps& caps, const Frame& frame, TermScreen& shown, std::string& out);
+
+// The SGR sequence from pen `from` (-1: unknown) to `to` on `caps`'s
+// terminal; empty when nothing changes.
+std::string SgrChange(const TermCaps& caps, int from, int to);
+
+}  // namespace con

@@ -1,0 +1,55 @@
+// The terminal's capabilities as read from its terminfo entry, copied into
+// plain values so that the cell encoder and the tests need no terminfo state.
+// Parameterised strings are compiled, where they are plain text around
+// decimal parameters (all common terminals), into a template that expands
+// without the terminfo interpreter; any other string goes through it.
+#pragma once
+
+#include <string>
+
+namespace con {
+
+// One parameterised capability (up to two parameters).
+struct ParamCap {
+  std::string text;  // the terminfo string; empty when the terminal lacks it
+  // `text` with byte 1 / 2 where parameter 1 / 2 goes in decimal, plus
+  // `offset`; empty when the string needs the interpreter.
+  std::string tmpl;
+  int offset[2] = {0, 0};
+  bool present() const { return !text.empty(); }
+};
+
+// What the cell encoder needs.  Rows and columns passed to capabilities are
+// 0-based, as terminfo takes them.
+struct TermCaps {
+  ParamCap cup, hpa, vpa, cuf, cub, cud, cuu, ech;
+  std::string cuf1, cub1, cud1, cuu1, cr, el, clear;
+  bool bce = false;   // erasing fills with the current background
+  bool am = true;     // writing the last column wraps
+  bool xenl = true;   // ... only at the next character (so the bottom-right cell can be written)
+  bool sgr = true;    // attributes as ECMA-48 SGR (ESC [ ... m), combined in one sequence
+  int colours = 8;    // 0 (none), 8, or 16 and more (bright foregrounds as 90-97)
+  bool utf8 = true;   // glyphs as UTF-8, else as ASCII stand-ins
+  // The terminal colours its cursor with the foreground of the cell under
+  // it (the Linux console): that cell must be shown exactly.
+  bool exact_cursor_cell = false;
+};
+
+// The rest of the entry the terminal backend uses.
+struct TerminfoEntry {
+  TermCaps caps;
+  std::string civis, cnorm, smkx, rmkx, smcup, rmcup, kbs;
+};
+
+// Reads the entry for `term`; false (with `error`) when there is none or it
+// cannot position the cursor or clear the screen.
+bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error);
+
+// Builds a ParamCap from a terminfo string (exposed for tests).
+ParamCap CompileParam(std::string text);
+
+// The capability with its parameters filled in.
+std::string Expand(const ParamCap& cap, int p1, int p2 = 0);
+void AppendExpanded(std::string& out, const ParamCap& cap, int p1, int p2 = 0);
+
+}  // namespace con

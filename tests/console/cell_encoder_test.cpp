@@ -1,0 +1,169 @@
+#include "console/cell_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "fuzz/cell_encoder_harness.h"
+#include "support/fuzz_inputs.h"
+
+namespace {
+
+using con::Cell;
+using con::Frame;
+
+const con::TermCaps& Xterm256() { return *cell_encoder_harness::Caps(0, true); }
+
+Frame Blank(int rows = 25, int cols = 80) {
+  Frame f;
+  f.rows = rows;
+  f.cols = cols;
+  f.cells.assign(static_cast<size_t>(rows * cols), Cell{});
+  return f;
+}
+
+void Text(Frame& f, int row, int col, std::string_view s, uint8_t attr) {
+  for (size_t i = 0; i < s.size(); ++i) f.at(row, col + static_cast<int>(i)) = Cell{static_cast<uint8_t>(s[i]), attr};
+}
+
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == 0x1b) out += "\\e";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\b') out += "\\b";
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// Each case: a first frame (encoded onto a fresh screen), then a change to
+// it; the bytes for the change are what is checked.
+TEST(CellEncoder, ChoosesTheCheapestBytesForEachChange) {
+  struct Case {
+    const char* name;
+    std::function<void(Frame&)> before, change;
+    std::string bytes;
+  } cases[] = {
+      {"typed space where the cursor stands is the space itself",
+       [](Frame& f) { Text(f, 5, 10, "ab        ", 0x8F); f.cursor_row = 5; f.cursor_col = 12; },
+       [](Frame& f) { f.cursor_col = 13; }, " "},
+      {"leaving the edited field's colour takes blink off, no reset",
+       [](Frame& f) { Text(f, 5, 10, "ab", 0x8F); f.cursor_row = 5; f.cursor_col = 12; },
+       [](Frame& f) { Text(f, 5, 12, "c", 0x08); f.cursor_col = 13; }, "\x1b[25;90mc"},
+      {"first character of a field: one SGR with only what differs",
+       [](Frame& f) { Text(f, 5, 10, "ab", 0x08); f.cursor_row = 5; f.cursor_col = 12; },
+       [](Frame& f) { Text(f, 5, 12, "c", 0x8F); f.cursor_col = 13; }, "\x1b[5;97mc"},
+      {"back to the terminal's default colours is a bare reset",
+       [](Frame& f) { Text(f, 5, 10, "ab", 0x8F); f.cursor_row = 5; f.cursor_col = 12; },
+       [](Frame& f) { Text(f, 5, 12, "c", 0x07); f.cursor_col = 13; }, "\x1b[mc"},
+      {"the start of the next row is CR LF",
+       [](Frame& f) { Text(f, 3, 30, "ab", 0x07); f.cursor_row = 3; f.cursor_col = 32; },
+       [](Frame& f) { Text(f, 4, 0, "x", 0x07); f.cursor_row = 4; f.cursor_col = 1; }, "\r\nx"},
+      {"two columns back are two backspaces",
+       [](Frame& f) { Text(f, 3, 30, "ab", 0x07); f.cursor_row = 3; f.cursor_col = 32; },
+       [](Frame& f) { f.cursor_col = 30; }, "\b\b"},
+      {"far on the same row is a column move, elsewhere a row move",
+       [](Frame& f) { f.cursor_row = 3; f.cursor_col = 2; },
+       [](Frame& f) { f.cursor_row = 20; f.cursor_col = 2; }, "\x1b[21d"},
+      {"a short unchanged gap in the pen is rewritten, not skipped",
+       [](Frame& f) { Text(f, 2, 0, "abcdef", 0x07); f.cursor_row = 2; f.cursor_col = 0; },
+       [](Frame& f) { Text(f, 2, 0, "X", 0x07); Text(f, 2, 3, "Y", 0x07); f.cursor_col = 4; }, "XbcY"},
+      {"a row emptied to its end is erased to its end",
+       [](Frame& f) { Text(f, 2, 0, "hello world", 0x07); f.cursor_row = 2; f.cursor_col = 0; },
+       [](Frame& f) { Text(f, 2, 0, "           ", 0x07); }, "\x1b[K"},
+      {"a run of coloured blanks is erased in the pen's background (bce)",
+       [](Frame& f) { Text(f, 2, 0, "0123456789012345678901234567890", 0x1F); Text(f, 2, 31, "!", 0x1F); f.cursor_row = 2; f.cursor_col = 0; },
+       [](Frame& f) { Text(f, 2, 0, "                              ", 0x1F); }, "\x1b[30X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame f = Blank();
+    c.before(f);
+    con::TermScreen shown;
+    std::string first;
+    con::EncodeFrame(Xterm256(), f, shown, first);
+    c.change(f);
+    std::string bytes;
+    con::EncodeFrame(Xterm256(), f, shown, bytes);
+    EXPECT_EQ(Printable(bytes), Printable(c.bytes));
+  }
+}
+
+TEST(CellEncoder, LinuxConsoleGetsTheExactCellUnderTheCursor) {
+  // The console paints its cursor in the cell's foreground: a blank that
+  // merely looks alike would give the cursor the wrong colour.
+  const con::TermCaps& linux_caps = *cell_encoder_harness::Caps(4, true);
+  for (bool exact : {true, false}) {
+    con::TermCaps caps = linux_caps;
+    caps.exact_cursor_cell = exact;
+    Frame f = Blank();
+    Text(f, 5, 10, "          ", 0x08);
+    f.cursor_row = 0;
+    con::TermScreen shown;
+    std::string bytes;
+    con::EncodeFrame(caps, f, shown, bytes);
+    Text(f, 5, 10, "          ", 0x0F);  // the field becomes the edited one
+    f.cursor_row = 5;
+    f.cursor_col = 10;
+    bytes.clear();
+    con::EncodeFrame(caps, f, shown, bytes);
+    bool rewrote = bytes.find(' ') != std::string::npos;
+    EXPECT_EQ(rewrote, exact) << Printable(bytes);
+    EXPECT_EQ(shown.cells[5 * 80 + 10] == f.at(5, 10), exact);
+  }
+}
+
+TEST(CellEncoder, ParameterTemplatesExpandAsTheInterpreterDoes) {
+  struct Case {
+    const char* text;
+    bool compiled;
+  } cases[] = {
+      {"\x1b[%i%p1%d;%p2%dH", true},
+      {"\x1b[%p1%dX", true},
+      {"\x1b[%i%p1%dG", true},
+      {"\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", false},
+      {"\x1b=%p1%' '%+%c%p2%' '%+%c", false},  // a character-coded address
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.text));
+    con::ParamCap cap = con::CompileParam(c.text);
+    EXPECT_EQ(!cap.tmpl.empty(), c.compiled);
+    for (auto [a, b] : {std::pair{0, 0}, std::pair{3, 17}, std::pair{24, 79}, std::pair{15, 200}}) {
+      con::ParamCap interpreted;
+      interpreted.text = c.text;
+      EXPECT_EQ(con::Expand(cap, a, b), con::Expand(interpreted, a, b)) << a << "," << b;
+    }
+  }
+}
+
+// Random frames through each entry into libvterm: the emulator's screen must
+// equal the frame after every flush.
+TEST(CellEncoder, LibvtermShowsEveryFrameOnEveryEntry) {
+  std::mt19937 rng(1919);
+  for (int term = 0; term < cell_encoder_harness::kTermCount; ++term) {
+    for (int round = 0; round < 150; ++round) {
+      std::vector<uint8_t> input(1 + rng() % 3000);
+      for (uint8_t& b : input) b = static_cast<uint8_t>(rng());
+      // The first byte picks the entry and, one time in four, ASCII glyphs.
+      input[0] = static_cast<uint8_t>(term + cell_encoder_harness::kTermCount * (round % 4));
+      std::string error = cell_encoder_harness::Run(input.data(), input.size());
+      ASSERT_EQ(error, "") << "round " << round;
+    }
+  }
+}
+
+// The fuzz target's seeds and saved crash inputs, through the same checks.
+TEST(CellEncoder, SavedFuzzInputsKeepLibvtermEqualToTheFrame) {
+  for (const char* kind : {"corpus", "regressions"}) {
+    for (const auto& in : testing_support::SavedFuzzInputs(kind, "cell_encoder_fuzz"))
+      EXPECT_EQ(cell_encoder_harness::Run(reinterpret_cast<const uint8_t*>(in.bytes.data()),
+                                          in.bytes.size()),
+                "")
+          << "input " << in.path;
+  }
+}
+
+}  // namespace
