@@ -126,7 +126,7 @@ bool SlangTerminal::Open(std::string& error) {
   EnterModes();
   QueryKitty();
   BuildRestoreBytes();
-  too_small_ = TooSmall();
+  SetTerminalSize(TermRows(), TermCols());
   RedrawAll();
   return true;
 }
@@ -135,7 +135,10 @@ void SlangTerminal::Shutdown(bool reprint) {
   if (g_open != this) return;
   // Without an alternate screen the terminal keeps what it shows: make
   // that the last screen.
-  if (g_sig.active && !too_small_ && !alt_screen_) Flush();
+  // The status line is the running program's: it goes with it.
+  SetStatusLine("");
+  ShowRefusal("");
+  if (g_sig.active && !FormHidden() && !alt_screen_) Flush();
   g_open = nullptr;
   if (!g_sig.active) return;  // already given back from a signal path
   Send(LeaveModesBytes());
@@ -146,12 +149,15 @@ void SlangTerminal::Shutdown(bool reprint) {
   g_sig.active = 0;
   tcsetattr(g_sig.in_fd, TCSADRAIN, &g_sig.original);
   if (reprint && alt_screen_) ReprintGrid();
-  if (reprint && !alt_screen_ && !too_small_) {
+  if (reprint && !alt_screen_ && !FormHidden()) {
     // The screen stays as it is; the shell goes on below the last thing
     // shown, not on the bottom row, where its first line would scroll the
-    // top of the last screen away.
+    // top of the last screen away.  (A folded row moved the rows below it.)
+    int shown = 0;
+    for (int r = LastUsedRow(); r >= 1 && shown == 0; --r) shown = Layout().PhysicalRow(r);
     char at[16];
-    int n = std::snprintf(at, sizeof at, "\x1b[%d;1H", std::min(LastUsedRow() + 1, kRows));
+    int n = std::snprintf(at, sizeof at, "\x1b[%d;1H",
+                          std::min(shown + 1, std::min(kRows, TermRows())));
     WriteAll(g_sig.out_fd, at, static_cast<size_t>(n));
   }
 }

@@ -4,7 +4,8 @@
 // an unfinished sequence or paste) bounds every wait, so its timers expire
 // without further input.  Answers to the keyboard protocol query are taken
 // out here; paste begin and end mark the keys between them as pasted.  A
-// terminal that goes away ends the program as a hang-up would.
+// terminal that goes away ends the program as a hang-up would.  While the
+// form is hidden behind the size notice, keys are dropped as they arrive.
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -51,14 +52,20 @@ void SlangTerminal::Pump(int timeout_ms) {
     }
   }
   decoder_.Expire(NowMs());
-  HandleInputs();
+  // A resize first: keys are judged by what the terminal shows now.
   HandleSignals();
+  HandleInputs();
 }
 
 void SlangTerminal::HandleInputs() {
+  bool dropped = false;
   while (decoder_.HasOutput()) {
     DecodedInput d = decoder_.Pop();
-    if (d.kind == DecodedInput::kKittyFlags) {
+    if (d.kind == DecodedInput::kKey && FormHidden()) {
+      // No key acts on a form the user cannot see (the size notice shows
+      // instead): each is dropped, the bell says so.
+      dropped = true;
+    } else if (d.kind == DecodedInput::kKittyFlags) {
       if (awaiting_kitty_) KittyAnswered();
     } else if (d.kind == DecodedInput::kDeviceAttributes) {
       awaiting_kitty_ = false;  // no kitty answer came before it: not offered
@@ -68,6 +75,10 @@ void SlangTerminal::HandleInputs() {
       if (d.kind == DecodedInput::kKey) d.pasted = pasting_;
       inputs_.push_back(std::move(d));
     }
+  }
+  if (dropped) {
+    ToneOn(800);  // once for a burst, not a bell for every pasted byte
+    SendPending();
   }
 }
 
@@ -99,6 +110,7 @@ KeyWord SlangTerminal::ReadKey() {
   KeyWord k = inputs_.front().key;
   last_pasted_ = inputs_.front().pasted;
   inputs_.pop_front();
+  KeyTaken();
   if (k == pckey::kBreak && BreakCheck()) {
     // Break checking on: Ctrl-Break stops the program, as an interrupt.
     RestoreFromSignal();
@@ -115,6 +127,7 @@ DecodedInput SlangTerminal::ReadInput() {
   }
   DecodedInput d = std::move(inputs_.front());
   inputs_.pop_front();
+  if (d.kind == DecodedInput::kKey) KeyTaken();
   return d;
 }
 

@@ -17,7 +17,6 @@
 #include <termios.h>
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -99,9 +98,6 @@ class SlangTerminal final : public TerminalConsole {
 
   void Shutdown(bool reprint);
 
- protected:
-  void CellChanged(int row, int col) override { dirty_.set((row - 1) * kCols + (col - 1)); }
-
  private:
   // --- modes
   // raw_ from the original settings.
@@ -141,13 +137,11 @@ class SlangTerminal final : public TerminalConsole {
   void Send(std::string_view s);
   // Forgets what the terminal shows: the next frame is sent whole.
   void ClearShown();
-  // Sends the grid's changed cells, the cursor's shape and its place.
-  void SendGrid();
-  // Shows `lines` from the top left on a cleared screen, cursor hidden.
-  void SendNotice(const std::vector<std::string>& lines);
+  // Sends the frame's changed cells, the cursor's shape and its place.
+  void SendFrame(const PhysicalFrame& frame);
   // Pushes out what S-Lang holds, with nothing new drawn.
   void SendPending();
-  void SendCursor();
+  void SendCursor(uint16_t raw_shape);
   void ReprintGrid();
   int LastUsedRow() const;
 
@@ -161,18 +155,14 @@ class SlangTerminal final : public TerminalConsole {
   [[noreturn]] void HangUp();
 
   // --- size policy
-  // Whether the terminal, at the size last read, cannot hold the grid.
-  bool TooSmall() const;
-  // Reads the terminal's size again and decides what it shows.
+  // Reads the terminal's size again and shows the frame for it whole.
   void Resized();
-  void DrawNotice();
   void RedrawAll();
 
   bool utf8_ = true;
   bool linux_console_ = false;
   bool alt_screen_ = false;
   int colours_ = 8;
-  bool too_small_ = false;
   bool kitty_pushed_ = false;
   bool awaiting_kitty_ = false;  // queries sent, device attributes not yet answered
   bool pasting_ = false;         // between the decoder's paste begin and end
@@ -183,10 +173,10 @@ class SlangTerminal final : public TerminalConsole {
 
   KeyDecoder decoder_;
   std::deque<DecodedInput> inputs_;
-  std::bitset<kCols * kRows> dirty_;
-  // The cells as last handed to S-Lang: what the terminal shows once
-  // refreshed.  A blank may hold another foreground than the grid's.
-  std::array<Cell, kCols * kRows> shown_;
+  // The terminal's cells as last handed to S-Lang (TermRows x TermCols):
+  // what it shows once refreshed.  A blank may hold another foreground
+  // than the frame's.
+  std::vector<Cell> shown_;
   Shape shown_shape_ = Shape::kUnknown;
 };
 

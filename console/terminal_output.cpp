@@ -7,6 +7,8 @@
 // in this file.
 #include <slang.h>
 
+#include <algorithm>
+
 #include "console/attr_map.h"
 #include "console/cp437.h"
 #include "console/terminal_internal.h"
@@ -116,26 +118,13 @@ void SlangTerminal::DefineColours() {
 void SlangTerminal::ClearShown() {
   SLsmg_set_color(0);
   SLsmg_cls();
-  shown_.fill(Cell{' ', 0x07});
+  shown_.assign(static_cast<size_t>(std::max(TermRows(), 0)) * std::max(TermCols(), 0),
+                Cell{' ', 0x07});
   shown_shape_ = Shape::kUnknown;
 }
 
-void SlangTerminal::SendNotice(const std::vector<std::string>& lines) {
-  SLsmg_set_color(0);
-  SLsmg_cls();
-  shown_.fill(Cell{' ', 0x07});
-  for (size_t row = 0; row < lines.size(); ++row) {
-    SLsmg_gotorc(static_cast<int>(row), 0);
-    SLsmg_write_nchars(const_cast<char*>(lines[row].data()), static_cast<unsigned>(lines[row].size()));
-  }
-  Send(civis_);
-  shown_shape_ = Shape::kHidden;
-  SLsmg_gotorc(0, 0);
-  SLsmg_refresh();
-}
-
-void SlangTerminal::SendCursor() {
-  Shape want = ShapeOf(CursorShape());
+void SlangTerminal::SendCursor(uint16_t raw_shape) {
+  Shape want = ShapeOf(raw_shape);
   if (want == shown_shape_) return;
   if (want == Shape::kHidden) {
     Send(civis_);
@@ -153,33 +142,30 @@ void SlangTerminal::SendCursor() {
   shown_shape_ = want;
 }
 
-void SlangTerminal::SendGrid() {
+void SlangTerminal::SendFrame(const PhysicalFrame& f) {
+  if (shown_.size() != f.cells.size()) ClearShown();
   // The Linux console paints its cursor in the foreground of the cell under
   // it, as the PC does: there that cell is always shown exactly, or a blank
   // that merely looks alike would give the field being edited a dark grey
   // cursor instead of its bright white one.  (Elsewhere the bytes it would
   // cost each typed character and each Tab are not spent: VTE and alacritty
   // colour the cursor so too by default, xterm, tmux and kitty do not.)
-  const int cursor = linux_console_ ? (WhereY() - 1) * kCols + (WhereX() - 1) : -1;
-  if (cursor >= 0 && !(shown_[cursor] == cells_[cursor])) dirty_.set(cursor);
-  if (dirty_.any()) {
-    for (int i = 0; i < kCols * kRows; ++i) {
-      if (!dirty_.test(i)) continue;
-      Cell c = cells_[i];
-      // A field that changes colour changes mostly blanks: leave those the
-      // terminal already shows alike (S-Lang then sends nothing for them).
-      if (i != cursor && LooksAlike(c.ch, c.attr, shown_[i].ch, shown_[i].attr, colours_))
-        continue;
-      shown_[i] = c;
-      SLsmg_gotorc(i / kCols, i % kCols);
-      SLsmg_set_color(static_cast<SLsmg_Color_Type>(c.attr ^ 0x07));
-      SLsmg_write_char(utf8_ ? static_cast<SLwchar_Type>(Cp437ToUnicode(c.ch))
-                             : static_cast<SLwchar_Type>(Cp437AsciiFallback(c.ch)));
-    }
-    dirty_.reset();
+  const int cursor =
+      linux_console_ && f.cursor_row > 0 ? (f.cursor_row - 1) * f.cols + (f.cursor_col - 1) : -1;
+  for (int i = 0; i < static_cast<int>(f.cells.size()); ++i) {
+    Cell c = f.cells[i];
+    if (c == shown_[i]) continue;
+    // A field that changes colour changes mostly blanks: leave those the
+    // terminal already shows alike (S-Lang then sends nothing for them).
+    if (i != cursor && LooksAlike(c.ch, c.attr, shown_[i].ch, shown_[i].attr, colours_)) continue;
+    shown_[i] = c;
+    SLsmg_gotorc(i / f.cols, i % f.cols);
+    SLsmg_set_color(static_cast<SLsmg_Color_Type>(c.attr ^ 0x07));
+    SLsmg_write_char(utf8_ ? static_cast<SLwchar_Type>(Cp437ToUnicode(c.ch))
+                           : static_cast<SLwchar_Type>(Cp437AsciiFallback(c.ch)));
   }
-  SendCursor();
-  SLsmg_gotorc(WhereY() - 1, WhereX() - 1);
+  SendCursor(f.cursor_row > 0 ? f.cursor_shape : static_cast<uint16_t>(kCursorHidden));
+  SLsmg_gotorc(std::max(f.cursor_row - 1, 0), std::max(f.cursor_col - 1, 0));
   SLsmg_refresh();
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Resizing while typing: below 80x25 the terminal shows only a notice of the
-# size needed and the size it has; every key typed meanwhile reaches the
+# size needed and the size it has; keys typed meanwhile never reach the
 # form; once large enough the form is redrawn whole, cursor included, at
 # the top left of a larger terminal.
 source "$(dirname "$0")/lib.sh"
@@ -28,24 +28,24 @@ e2e_settle
 
 resize 80 25
 e2e_wait_for "$TITLE" || fail "form not redrawn at 80x25"
-[ "$(alias_text)" = abcdefgh ] || fail "keys lost while small: '$(alias_text)'"
-[ "$(e2e_cursor)" = "21,4" ] || fail "cursor at $(e2e_cursor) after the redraw"
+[ "$(alias_text)" = abc ] || fail "keys typed while small reached the form: '$(alias_text)'"
+[ "$(e2e_cursor)" = "16,4" ] || fail "cursor at $(e2e_cursor) after the redraw"
 e2e_screen | grep -q "Abbreviation" || fail "labels not redrawn"
 
 resize 120 40
-[ "$(alias_text)" = abcdefgh ] || fail "form moved at 120x40"
+[ "$(alias_text)" = abc ] || fail "form moved at 120x40"
 [ "$(e2e_screen | sed -n 1p | cut -c 26-55)" = "$TITLE" ] || fail "title not at the top left"
-[ "$(e2e_cursor)" = "21,4" ] || fail "cursor at $(e2e_cursor) at 120x40"
-[ -z "$(e2e_screen | sed -n '26,40p' | tr -d ' \n')" ] || fail "rows below the form not blank"
+[ "$(e2e_cursor)" = "16,4" ] || fail "cursor at $(e2e_cursor) at 120x40"
+[ -z "$(e2e_screen | sed -n '27,40p' | tr -d ' \n')" ] || fail "rows below the form and its status line not blank"
 
 e2e_keys i
 e2e_settle
-[ "$(alias_text)" = abcdefghi ] || fail "typing broken after the resizes"
+[ "$(alias_text)" = abci ] || fail "typing broken after the resizes"
 # Tab stores the field (Esc alone discards the edit of the current field).
 e2e_keys Tab Escape
 e2e_wait_for "Press Esc again to save the application" || fail "no save question"
 e2e_settle 0.2
 e2e_keys Escape
 e2e_wait_for "status=0" 15 || fail "program did not end with status 0"
-grep -q "abcdefghi" "$E2E_DIR/bf-appl.app" || fail "typed value not saved"
+grep -q "abci" "$E2E_DIR/bf-appl.app" || fail "typed value not saved"
 echo "ok"
