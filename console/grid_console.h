@@ -9,8 +9,8 @@
 #include <array>
 #include <string>
 
-#include "console/console.h"
-#include "console/screen_layout.h"
+#include "console.h"
+#include "screen_layout.h"
 
 namespace con {
 

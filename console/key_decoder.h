@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console.h"
 
 namespace con {
 

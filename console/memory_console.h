@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/grid_console.h"
+#include "grid_console.h"
 
 namespace con {
 

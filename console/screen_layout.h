@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console.h"
 
 namespace con {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "console/grid_console.h"
-#include "console/key_decoder.h"
+#include "grid_console.h"
+#include "key_decoder.h"
 
 namespace con {
 

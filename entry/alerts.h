@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "entry/pstring.h"
+#include "pstring.h"
 
 namespace entry {
 

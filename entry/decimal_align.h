@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "entry/picture.h"
-#include "entry/pstring.h"
+#include "picture.h"
+#include "pstring.h"
 
 namespace entry {
 

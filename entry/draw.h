@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "entry/picture.h"
-#include "entry/pstring.h"
-#include "entry/screen.h"
+#include "picture.h"
+#include "pstring.h"
+#include "screen.h"
 
 namespace entry {
 

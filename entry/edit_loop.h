@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "entry/screen.h"
+#include "screen.h"
 
 namespace entry {
 

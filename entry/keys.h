@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "entry/state.h"
+#include "state.h"
 
 namespace entry {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "entry/pstring.h"
+#include "pstring.h"
 
 namespace entry {
 

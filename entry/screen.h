@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "entry/pstring.h"
-#include "entry/state.h"
+#include "pstring.h"
+#include "state.h"
 
 namespace entry {
 

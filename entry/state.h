@@ -8,8 +8,8 @@
 #include <bitset>
 #include <cstdint>
 
-#include "console/console.h"
-#include "entry/pstring.h"
+#include "../console/console.h"
+#include "pstring.h"
 
 namespace entry {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "entry/keys.h"
-#include "entry/screen.h"
+#include "keys.h"
+#include "screen.h"
 
 namespace entry {
 
