@@ -27,6 +27,10 @@ test=(
   xvfb                  # a display for that xterm
   xdotool               # types into that xterm as X key events
   libvterm-dev          # reference terminal the cell encoder's bytes are checked on
+  mandoc                # package tests: mandoc -Tlint on the man pages
+  man-db                # package tests: man -l shows each page
+  pkgconf               # package tests: the consumer built from pkg-config
+  dpkg-dev              # package tests: cpack's .deb names its dependencies (dpkg-shlibdeps)
 )
 
 case "$set_name" in
