@@ -34,6 +34,8 @@ install(TARGETS bfentry_console bfentry_entry EXPORT bfentryTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 foreach(layer console entry)
   file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${layer}/*.h)
+  # A *_internal.h header is shared by a layer's own sources only.
+  list(FILTER headers EXCLUDE REGEX "_internal\\.h$")
   install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bfentry/${layer})
 endforeach()
 
