@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/terminfo.h"
+#include "console.h"
+#include "terminfo.h"
 
 namespace con {
 

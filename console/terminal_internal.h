@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_console.h"
+#include "terminal_console.h"
 
 namespace con::term {
 

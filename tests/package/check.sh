@@ -52,7 +52,9 @@ install)
   # leans on what another header brought in, fails here.
   for h in $(cd "$prefix/include" && find bfentry -name '*.h' | sort); do
     echo "#include <$h>" | c++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only \
-      -I"$prefix/include" -x c++ - || fail "installed header $h does not compile on its own"
+      -I"$prefix/include" -x c++ - || fail "installed header $h does not compile on its own" \
+      "with only <prefix>/include on the path (public headers include each other relative" \
+      "to themselves: \"console.h\", \"../console/console.h\")"
   done
   ;;
 cmake)
