@@ -48,6 +48,9 @@ install)
   expected_files >"$work/expected"
   (cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort) >"$work/actual"
   compare_lists "$work/expected" "$work/actual" "install tree"
+  # What the install wrote, as it recorded it: nothing outside the prefix.
+  outside=$(grep -v "^$prefix/" "$BF_BUILD_DIR/install_manifest.txt" || true)
+  [ -z "$outside" ] || fail "the install wrote outside the prefix:"$'\n'"$outside"
   # A header that includes a sibling through the source tree's layout, or
   # leans on what another header brought in, fails here.
   for h in $(cd "$prefix/include" && find bfentry -name '*.h' | sort); do
@@ -118,6 +121,10 @@ deb)
   expected_files | sed 's|^|usr/|' >"$work/deb-expected"
   dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort >"$work/deb-actual"
   compare_lists "$work/deb-expected" "$work/deb-actual" ".deb contents"
+  # apt refuses a package whose files another installed package owns.
+  owned=$(sed 's|^|/|' "$work/deb-actual" | xargs dpkg-query -S 2>/dev/null \
+    | grep -v '^bf-appl:' || true)
+  [ -z "$owned" ] || fail "files of the .deb belong to installed packages:"$'\n'"$owned"
   field() { dpkg-deb -f "$deb" "$1"; }
   [ "$(field Package)" = bf-appl ] || fail "Package: $(field Package)"
   [ "$(field Version)" = "$BF_VERSION" ] || fail "Version: $(field Version)"
