@@ -118,6 +118,7 @@ bool SlangTerminal::Open(std::string& error) {
 
   if (!StartScreen()) {
     RestoreFromSignal();
+    RemoveSignalHandlers();
     g_open = nullptr;
     error = "cannot start the screen manager";
     return false;
@@ -140,7 +141,10 @@ void SlangTerminal::Shutdown(bool reprint) {
   ShowRefusal("");
   if (g_sig.active && !FormHidden() && !alt_screen_) Flush();
   g_open = nullptr;
-  if (!g_sig.active) return;  // already given back from a signal path
+  if (!g_sig.active) {  // already given back from a signal path
+    RemoveSignalHandlers();
+    return;
+  }
   Send(LeaveModesBytes());
   SendPending();
   StopScreen();
@@ -148,6 +152,7 @@ void SlangTerminal::Shutdown(bool reprint) {
   SendPending();
   g_sig.active = 0;
   tcsetattr(g_sig.in_fd, TCSADRAIN, &g_sig.original);
+  RemoveSignalHandlers();
   if (reprint && alt_screen_) ReprintGrid();
   if (reprint && !alt_screen_ && !FormHidden()) {
     // The screen stays as it is; the shell goes on below the last thing

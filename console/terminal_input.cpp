@@ -27,6 +27,7 @@ int64_t NowMs() {
 void SlangTerminal::HangUp() {
   // The terminal is gone: nothing can be shown or read any more.
   RestoreFromSignal();
+  RemoveSignalHandlers();
   g_open = nullptr;
   std::exit(128 + SIGHUP);
 }
@@ -114,6 +115,7 @@ KeyWord SlangTerminal::ReadKey() {
   if (k == pckey::kBreak && BreakCheck()) {
     // Break checking on: Ctrl-Break stops the program, as an interrupt.
     RestoreFromSignal();
+    RemoveSignalHandlers();
     g_open = nullptr;
     std::exit(128 + SIGINT);
   }

@@ -1,5 +1,5 @@
 // Private to the terminal backend's files (terminal_*.cpp); nothing outside
-// console/ includes it.  One class, SlangTerminal, whose members are defined
+// console/ and its tests includes it.  One class, SlangTerminal, whose members are defined
 // by concern:
 //   terminal_console.cpp  opening, closing and Exit: the order of the steps;
 //   terminal_signals.cpp  the signal handlers and the prepared restore bytes;
@@ -58,9 +58,18 @@ void RestoreFromSignal();
 void DrainWake();
 // Creates the self-pipe once per process; false with `error` set on failure.
 bool MakeWakePipe(std::string& error);
-// Installs the fatal, stop, continue and resize handlers and the terminate
-// handler; the restore bytes must be built before.
+// Installs the handlers for every signal whose default action ends the
+// process (those ignored from the start excepted), the stop, continue and
+// resize handlers, and the terminate handler; the restore bytes must be
+// built before.  What each signal did before is kept.
 void InstallSignalHandlers();
+// Puts back what the signals did before InstallSignalHandlers; called once
+// the terminal has been given back, so a signal then (a Ctrl-C during the
+// exit) takes its ordinary course.  Not for signal handlers.
+void RemoveSignalHandlers();
+// The signals whose default action ends the process, real-time ones
+// included.
+std::vector<int> EndingSignals();
 
 // A string capability of the terminal description, "" when it has none.
 std::string TermCap(const char* name);

@@ -1,7 +1,10 @@
 // The terminal backend's signal handling.  The handlers may only make
 // async-signal-safe calls, so everything that gives the terminal back is
 // prepared beforehand (BuildRestoreBytes, after every change of our modes)
-// and a handler merely writes those bytes and the original settings.
+// and a handler merely writes those bytes and the original settings, and
+// removes the file registered for removal on a signal.  Our handlers are
+// up only while the terminal is ours: once it is given back, what was
+// there before is put back.
 // Resize and continue are only flagged here and wake the input wait through
 // a self-pipe; HandleSignals acts on them outside the handlers.
 #include <errno.h>
@@ -14,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <vector>
 
+#include "console/signal_cleanup.h"
 #include "console/terminal_internal.h"
 
 namespace con::term {
@@ -57,9 +62,47 @@ void Wake() {
   }
 }
 
-extern "C" void OnFatalSignal(int sig) {
+// What each signal we handle did before us, to hand on to and to put back.
+struct sigaction g_previous[NSIG];
+bool g_ours[NSIG];
+
+bool HasHandler(const struct sigaction& sa) {
+  if (sa.sa_flags & SA_SIGINFO) return sa.sa_sigaction != nullptr;
+  return sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN;
+}
+
+// Every signal whose default action ends the process: the terminal goes
+// back first.  Then the signal takes its course: a handler that was there
+// before ours (the sanitizers' in their build) gets it, so it reports and
+// ends the process as it would have; otherwise the default action comes
+// back and the signal is raised again, so the process ends by this very
+// signal (with a core dump where that is its default) and the parent sees
+// which.
+extern "C" void OnEndingSignal(int sig, siginfo_t* info, void* context) {
+  const int saved = errno;
   RestoreFromSignal();
-  _exit(128 + sig);
+  RemoveRegisteredFile();
+  const struct sigaction before = g_previous[sig];
+  if (HasHandler(before)) {
+    sigaction(sig, &before, nullptr);
+    if (before.sa_flags & SA_SIGINFO) before.sa_sigaction(sig, info, context);
+    else before.sa_handler(sig);
+    errno = saved;
+    return;
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  // The signal is blocked while its handler runs: raised now it waits, and
+  // unblocking delivers it.  A fault raised by the hardware comes back
+  // anyway when the faulting instruction runs again.
+  raise(sig);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, sig);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  _exit(128 + sig);  // not reached: nothing can stop the default action
 }
 
 extern "C" void OnResize(int) {
@@ -99,8 +142,6 @@ extern "C" void OnStop(int sig) {
   errno = saved;
 }
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                                 SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void OnTerminate() {
   RestoreFromSignal();
@@ -133,28 +174,81 @@ bool MakeWakePipe(std::string& error) {
   return true;
 }
 
+std::vector<int> EndingSignals() {
+  std::vector<int> s = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                        SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                        SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF, SIGIO, SIGSYS};
+#ifdef SIGSTKFLT
+  s.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  s.push_back(SIGPWR);
+#endif
+  // The real-time signals the C library leaves to programs.
+  for (int r = SIGRTMIN; r <= SIGRTMAX; ++r) s.push_back(r);
+  return s;
+}
+
+namespace {
+
+void Take(int sig, const struct sigaction& sa) {
+  if (sig <= 0 || sig >= NSIG || g_ours[sig]) return;
+  struct sigaction before {};
+  if (sigaction(sig, nullptr, &before) != 0) return;
+  g_previous[sig] = before;
+  g_ours[sig] = true;
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
 void InstallSignalHandlers() {
+  // A crash on an exhausted stack needs a stack of its own to be handled.
+  // One already set up (the sanitizers make one) is kept.
   static char alt_stack[64 * 1024];
-  stack_t ss{};
-  ss.ss_sp = alt_stack;
-  ss.ss_size = sizeof alt_stack;
-  sigaltstack(&ss, nullptr);
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE)) {
+    stack_t ss{};
+    ss.ss_sp = alt_stack;
+    ss.ss_size = sizeof alt_stack;
+    sigaltstack(&ss, nullptr);
+  }
+  const std::vector<int> ending = EndingSignals();
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
-  for (int s : kFatalSignals) sigaddset(&sa.sa_mask, s);
-  sa.sa_flags = SA_ONSTACK;
-  sa.sa_handler = OnFatalSignal;
-  for (int s : kFatalSignals) sigaction(s, &sa, nullptr);
+  // One signal ending the process at a time: no second one cuts into the
+  // restore.
+  for (int s : ending) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = SA_ONSTACK | SA_SIGINFO;
+  sa.sa_sigaction = OnEndingSignal;
+  for (int s : ending) {
+    // A signal the parent made us ignore (nohup, a background job) stays
+    // ignored.
+    struct sigaction before {};
+    if (sigaction(s, nullptr, &before) == 0 && !(before.sa_flags & SA_SIGINFO) &&
+        before.sa_handler == SIG_IGN)
+      continue;
+    Take(s, sa);
+  }
+  sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = OnResize;
-  sigaction(SIGWINCH, &sa, nullptr);
+  Take(SIGWINCH, sa);
   sa.sa_handler = OnContinue;
-  sigaction(SIGCONT, &sa, nullptr);
+  Take(SIGCONT, sa);
   sa.sa_handler = OnStop;
-  sigaction(SIGTSTP, &sa, nullptr);
-  sigaction(SIGTTIN, &sa, nullptr);
-  sigaction(SIGTTOU, &sa, nullptr);
+  Take(SIGTSTP, sa);
+  Take(SIGTTIN, sa);
+  Take(SIGTTOU, sa);
   std::set_terminate(OnTerminate);
+}
+
+void RemoveSignalHandlers() {
+  for (int s = 1; s < NSIG; ++s) {
+    if (!g_ours[s]) continue;
+    g_ours[s] = false;
+    sigaction(s, &g_previous[s], nullptr);
+  }
 }
 
 void SlangTerminal::BuildRestoreBytes() {

@@ -1,0 +1,125 @@
+// The terminal backend's signal handlers, run in a child process with the
+// terminal replaced by a pipe: what a handler writes to give the terminal
+// back arrives there, and the child's end shows how the signal ended it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/signal_cleanup.h"
+#include "console/terminal_internal.h"
+
+namespace {
+
+namespace term = con::term;
+
+constexpr char kRestore[] = "given back";
+
+// Whether something other than the default or "ignore" handles `sig` in
+// this process (the sanitizers do, for the crashes they report).
+bool HandledAlready(int sig) {
+  struct sigaction sa {};
+  sigaction(sig, nullptr, &sa);
+  if (sa.sa_flags & SA_SIGINFO) return sa.sa_sigaction != nullptr;
+  return sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN;
+}
+
+struct Outcome {
+  int status = 0;
+  std::string written;  // what the handler sent to the "terminal"
+  bool file_left = true;
+};
+
+// Forks; the child takes the "terminal", registers a scratch file for
+// removal, installs the handlers and sends itself `sig`.
+Outcome SignalChild(int sig) {
+  char file[] = "/tmp/bf-signal-test-XXXXXX";
+  const int fd = mkstemp(file);
+  EXPECT_GE(fd, 0);
+  close(fd);
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    // Quiet: no core file, no sanitizer report in the test's output.
+    dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+    const struct rlimit no_core {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    term::g_sig.in_fd = open("/dev/null", O_RDONLY);  // not a terminal: tcsetattr fails
+    term::g_sig.out_fd = out[1];
+    std::memcpy(term::g_sig.restore[0], kRestore, sizeof kRestore - 1);
+    term::g_sig.restore_len[0] = sizeof kRestore - 1;
+    term::g_sig.which = 0;
+    term::g_sig.active = 1;
+    con::RegisterFileToRemoveOnSignal(file);
+    term::InstallSignalHandlers();
+    kill(getpid(), sig);
+    _exit(99);  // the signal did not end the process
+  }
+  close(out[1]);
+  Outcome o;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) o.written.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  waitpid(pid, &o.status, 0);
+  o.file_left = access(file, F_OK) == 0;
+  unlink(file);
+  return o;
+}
+
+TEST(TerminalSignals, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+  for (int sig : term::EndingSignals()) {
+    SCOPED_TRACE(testing::Message() << "signal " << sig << " (" << strsignal(sig) << ")");
+    const bool handled_before = HandledAlready(sig);
+    const Outcome o = SignalChild(sig);
+    EXPECT_EQ(o.written, kRestore);
+    EXPECT_FALSE(o.file_left) << "the file registered for removal is still there";
+    if (handled_before) {
+      // Handed on to the handler that was there before (a sanitizer's),
+      // which ends the process its own way.
+      EXPECT_FALSE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 99);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(o.status)) << "ended with status " << WEXITSTATUS(o.status);
+      EXPECT_EQ(WTERMSIG(o.status), sig);
+    }
+  }
+}
+
+TEST(TerminalSignals, HandlersComeDownAgainAndIgnoredSignalsStayIgnored) {
+  std::vector<int> all = term::EndingSignals();
+  for (int s : {SIGWINCH, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU}) all.push_back(s);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction usr2_before {};
+  sigaction(SIGUSR2, &ignore, &usr2_before);
+  std::vector<struct sigaction> before(all.size());
+  for (size_t i = 0; i < all.size(); ++i) sigaction(all[i], nullptr, &before[i]);
+
+  term::InstallSignalHandlers();
+  struct sigaction now {};
+  sigaction(SIGUSR1, nullptr, &now);
+  EXPECT_TRUE(now.sa_flags & SA_SIGINFO) << "SIGUSR1 not handled";
+  sigaction(SIGUSR2, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN) << "an ignored signal was taken over";
+
+  term::RemoveSignalHandlers();
+  for (size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "signal " << all[i]);
+    sigaction(all[i], nullptr, &now);
+    EXPECT_EQ(now.sa_flags & SA_SIGINFO, before[i].sa_flags & SA_SIGINFO);
+    if (now.sa_flags & SA_SIGINFO) EXPECT_EQ(now.sa_sigaction, before[i].sa_sigaction);
+    else EXPECT_EQ(now.sa_handler, before[i].sa_handler);
+  }
+  sigaction(SIGUSR2, &usr2_before, nullptr);
+}
+
+}  // namespace
