@@ -81,6 +81,7 @@ bool SlangTerminal::Open(std::string& error) {
   utf8_ = LocaleIsUtf8();
   if (!StartOutput(term, error)) return false;
   linux_console_ = std::strcmp(term, "linux") == 0;
+  xterm_ = std::strncmp(term, "xterm", 5) == 0;
   civis_ = TermCap("vi");
   if (civis_.empty()) civis_ = "\x1b[?25l";
   cnorm_ = TermCap("ve");
@@ -89,6 +90,7 @@ bool SlangTerminal::Open(std::string& error) {
   keypad_off_ = TermCap("ke");
   leave_alt_ = TermCap("te");
   alt_screen_ = !TermCap("ti").empty();
+  cursor_reset_ = TermCap("Se");
 
   DecoderOptions opts;
   opts.backspace = TermCap("kb") == "\b" ? 0x08 : 0x7F;

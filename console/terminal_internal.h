@@ -117,6 +117,7 @@ class SlangTerminal final : public TerminalConsole {
   // The bytes that undo what EnterModes and the cursor shapes did, short of
   // what S-Lang's own reset undoes.
   std::string LeaveModesBytes() const;
+  std::string LeaveXtermBytes() const;
   void QueryKitty();
   void KittyAnswered();
   void Resumed();
@@ -171,6 +172,7 @@ class SlangTerminal final : public TerminalConsole {
   bool utf8_ = true;
   bool linux_console_ = false;
   bool alt_screen_ = false;
+  bool xterm_ = false;  // TERM names an xterm-compatible terminal
   int colours_ = 8;
   bool kitty_pushed_ = false;
   bool awaiting_kitty_ = false;  // queries sent, device attributes not yet answered
@@ -178,6 +180,7 @@ class SlangTerminal final : public TerminalConsole {
   bool last_pasted_ = false;     // the key ReadKey returned last came from a paste
   unsigned bell_hz_ = 0;
   std::string civis_, cnorm_, keypad_on_, keypad_off_, leave_alt_;
+  std::string cursor_reset_;  // terminfo's Se: the terminal's own cursor shape
   struct termios raw_ {};
 
   KeyDecoder decoder_;

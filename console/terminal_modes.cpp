@@ -1,7 +1,7 @@
 // The terminal's modes while the backend has it: raw input settings, the
-// application keypad, the Linux console's bell, bracketed paste and the
-// kitty keyboard protocol (asked for without waiting, pushed once the
-// terminal answers).  Every mode entered here is undone by LeaveModesBytes,
+// application keypad, the Linux console's bell, bracketed paste, xterm's
+// Alt and modified-key reporting, and the kitty keyboard protocol (asked
+// for without waiting, pushed once the terminal answers).  Every mode entered here is undone by LeaveModesBytes,
 // which the restore bytes for the signal paths are built from as well;
 // after a stop the modes are entered again.
 #include <termios.h>
@@ -33,15 +33,31 @@ void SlangTerminal::EnterModes() {
   if (linux_console_) Send("\x1b[10;700]\x1b[11;100]");  // the console's bell as our beep
   bell_hz_ = linux_console_ ? 700 : 0;
   Send("\x1b[?2004h");  // bracketed paste
+  if (xterm_) {
+    // A default xterm sets the 8th bit for Alt, so Alt-B arrives as "â":
+    // metaSendsEscape (its setting saved first, given back at the end)
+    // makes it ESC b.  modifyOtherKeys level 2 makes Ctrl-Enter and the
+    // other modified keys CSI 27 ; mod ; code ~, distinct from plain ones.
+    Send("\x1b[?1036s\x1b[?1036h\x1b[>4;2m");
+  }
   if (kitty_pushed_) Send("\x1b[>1u");
+}
+
+std::string SlangTerminal::LeaveXtermBytes() const {
+  // modifyOtherKeys back to the xterm's own resource value; the saved
+  // metaSendsEscape setting restored.
+  return xterm_ ? "\x1b[>4m\x1b[?1036r" : "";
 }
 
 std::string SlangTerminal::LeaveModesBytes() const {
   std::string s;
   if (kitty_pushed_) s += "\x1b[<u";  // before leaving the screen whose stack it is
   s += "\x1b[?2004l";
+  s += LeaveXtermBytes();
   s += cnorm_;
-  s += linux_console_ ? "\x1b[?0c" : "\x1b[0 q";
+  // The cursor's own shape back: terminfo's reset where the entry has one
+  // (xterm turns ESC [ 0 q into a blinking block).
+  s += linux_console_ ? "\x1b[?0c" : !cursor_reset_.empty() ? cursor_reset_ : "\x1b[0 q";
   return s;
 }
 
@@ -68,8 +84,10 @@ void SlangTerminal::KittyAnswered() {
 
 void SlangTerminal::Resumed() {
   if (!g_sig.stopped) {
-    // Stopped without notice (SIGSTOP): the terminal still has our modes.
+    // Stopped without notice (SIGSTOP): the terminal still has our modes,
+    // which go first so EnterModes saves the user's settings, not ours.
     if (kitty_pushed_) Send("\x1b[<u");
+    Send(LeaveXtermBytes());
   }
   g_sig.stopped = 0;
   tcsetattr(g_sig.in_fd, TCSADRAIN, &raw_);

@@ -2,7 +2,8 @@
 # Cursor shapes as the terminal receives them: insert mode thick, overtype
 # an underline (Ins switches), the block while Ctrl-P waits for its key,
 # hidden during the save question, and the terminal's own cursor back at
-# the end.  DECSCUSR where the terminal is xterm-like, the Linux console's
+# the end (terminfo's Se where the entry has it: ESC [ 2 q for
+# xterm-256color).  DECSCUSR where the terminal is xterm-like, the Linux console's
 # own sequences under TERM=linux.  tmux does not report the shape, so the
 # program's output is read instead.
 source "$(dirname "$0")/lib.sh"
@@ -25,7 +26,7 @@ for term in xterm-256color linux; do
   if [ $term = linux ]; then
     thick='\e[?4c' under='\e[?2c' block='\e[?6c' hidden='\e[?1c' normal='\e[?0c'
   else
-    thick='\e[1 q' under='\e[3 q' block='\e[2 q' hidden='\e[?25l' normal='\e[0 q'
+    thick='\e[1 q' under='\e[3 q' block='\e[2 q' hidden='\e[?25l' normal='\e[2 q'
   fi
   # The output is caught from the start: the program waits until the pipe
   # is in place.
