@@ -1,26 +1,155 @@
 #include "entry/keys.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace entry {
 
-const std::array<uint8_t, 185>& DefaultKeyTableImage() {
-  static const std::array<uint8_t, 185> kImage = {
-      3, 0x00, 0x00, 44,  3, 0x00, 0x0F, 19,  3, 0x00, 0x3B, 17,  3, 0x00, 0x47, 4,
-      3, 0x00, 0x48, 25,  3, 0x00, 0x49, 27,  3, 0x00, 0x4B, 6,   3, 0x00, 0x4D, 7,
-      3, 0x00, 0x4F, 5,   3, 0x00, 0x50, 24,  3, 0x00, 0x51, 26,  3, 0x00, 0x52, 16,
-      3, 0x00, 0x53, 11,  3, 0x00, 0x73, 8,   3, 0x00, 0x74, 9,   3, 0x00, 0x75, 13,
-      3, 0x00, 0x76, 29,  3, 0x00, 0x77, 14,  3, 0x00, 0x84, 28,
-      2, 0x01, 8,   2, 0x04, 7,   2, 0x05, 25,  2, 0x06, 9,   2, 0x07, 11,  2, 0x08, 10,
-      2, 0x09, 18,  2, 0x0A, 43,  2, 0x0D, 22,  2, 0x10, 2,   2, 0x12, 3,   2, 0x13, 6,
-      2, 0x14, 15,  2, 0x18, 24,  2, 0x19, 12,  2, 0x1B, 44,  2, 0x7F, 10,
-      3, 0x0B, 0x04, 43,  3, 0x0B, 0x11, 43,  3, 0x11, 0x03, 29,  3, 0x11, 0x04, 5,
-      3, 0x11, 0x0C, 3,   3, 0x11, 0x12, 28,  3, 0x11, 0x13, 4,   3, 0x11, 0x19, 13,
-      3, 0x00, 0xEC, 22,  3, 0x00, 0xED, 17,  3, 0x00, 0xEE, 44,  3, 0x00, 0xEF, 46,
-      2, 0x2D, 21,  2, 0x2B, 20,  2, 0x20, 20,
-      0};
-  return kImage;
+namespace {
+
+// One key of a binding as the table stores it: a character is one byte, an
+// extended key two (0, then its scan code).
+struct KeyBytes {
+  uint8_t bytes[4] = {};
+  int length = 0;
+};
+
+// Ctrl plus a capital letter or one of @ [ \ ] ^ _: its control code 0..31.
+consteval KeyBytes Ctrl(char c) {
+  if (c < '@' || c > '_') throw "Ctrl() takes '@'..'_'";
+  return {{static_cast<uint8_t>(c - '@')}, 1};
 }
+// A key that types a character.
+consteval KeyBytes Char(uint8_t c) { return {{c}, 1}; }
+// An extended key by its scan code.
+consteval KeyBytes Ext(uint8_t scan) { return {{0, scan}, 2}; }
+// Two keys, the second written as typed after the first ("Ctrl-K D"): the
+// reader folds a second letter to its control code, so that is what the
+// table holds (Ctrl-K D, Ctrl-K d and Ctrl-K Ctrl-D read alike).
+consteval KeyBytes Seq(KeyBytes first, char second) {
+  if (first.length != 1 || second < 'A' || second > 'Z') throw "Seq() takes a key and a letter";
+  return {{first.bytes[0], static_cast<uint8_t>(second - '@')}, 2};
+}
+
+// Keys whose character is a control code.
+constexpr KeyBytes kBackspace = Ctrl('H'), kTab = Ctrl('I'), kCtrlEnter = Ctrl('J');
+constexpr KeyBytes kEnter = Ctrl('M'), kEsc = Ctrl('[');
+constexpr KeyBytes kCtrlBackspace = Char(0x7F);
+
+// Scan codes of the extended keys.  Ctrl-Break is the key word 0x0000.
+enum Scan : uint8_t {
+  kCtrlBreak = 0x00, kShiftTab = 0x0F, kF1 = 0x3B,
+  kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
+  kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53,
+  kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76,
+  kCtrlHome = 0x77, kCtrlPgUp = 0x84,
+  // Pseudo-keys: no keyboard or key source here sends them, so their
+  // bindings never match, yet they are part of the default image.
+  kPseudoEnter = 0xEC, kPseudoHelp = 0xED, kPseudoQuit = 0xEE, kPseudoMouse = 0xEF,
+};
+
+struct Binding {
+  KeyBytes keys;
+  CommandCode command;
+};
+
+// The default bindings in table order.  The order is part of the image that
+// stored tables and tests compare against byte for byte.
+constexpr Binding kDefaultBindings[] = {
+    {Ext(kCtrlBreak), cmdQuit},
+    {Ext(kShiftTab), cmdBackTab},
+    {Ext(kF1), cmdHelp},
+    {Ext(kHome), cmdHome},
+    {Ext(kUp), cmdUp},
+    {Ext(kPgUp), cmdPrevRecord},
+    {Ext(kLeft), cmdLeft},
+    {Ext(kRight), cmdRight},
+    {Ext(kEnd), cmdEnd},
+    {Ext(kDown), cmdDown},
+    {Ext(kPgDn), cmdNextRecord},
+    {Ext(kIns), cmdIns},
+    {Ext(kDel), cmdDelChar},
+    {Ext(kCtrlLeft), cmdWordLeft},
+    {Ext(kCtrlRight), cmdWordRight},
+    {Ext(kCtrlEnd), cmdDelEol},
+    {Ext(kCtrlPgDn), cmdLastField},
+    {Ext(kCtrlHome), cmdDelBol},
+    {Ext(kCtrlPgUp), cmdFirstField},
+    {Ctrl('A'), cmdWordLeft},
+    {Ctrl('D'), cmdRight},
+    {Ctrl('E'), cmdUp},
+    {Ctrl('F'), cmdWordRight},
+    {Ctrl('G'), cmdDelChar},
+    {kBackspace, cmdDelLeft},  // Ctrl-H
+    {kTab, cmdTab},            // Ctrl-I
+    {kCtrlEnter, cmdDone},     // Ctrl-J
+    {kEnter, cmdEnter},        // Ctrl-M
+    {Ctrl('P'), cmdCtrlChar},
+    {Ctrl('R'), cmdRestore},
+    {Ctrl('S'), cmdLeft},
+    {Ctrl('T'), cmdDelWord},
+    {Ctrl('X'), cmdDown},
+    {Ctrl('Y'), cmdDelLine},
+    {kEsc, cmdQuit},
+    {kCtrlBackspace, cmdDelLeft},
+    {Seq(Ctrl('K'), 'D'), cmdDone},
+    {Seq(Ctrl('K'), 'Q'), cmdDone},
+    {Seq(Ctrl('Q'), 'C'), cmdLastField},
+    {Seq(Ctrl('Q'), 'D'), cmdEnd},
+    {Seq(Ctrl('Q'), 'L'), cmdRestore},
+    {Seq(Ctrl('Q'), 'R'), cmdFirstField},
+    {Seq(Ctrl('Q'), 'S'), cmdHome},
+    {Seq(Ctrl('Q'), 'Y'), cmdDelEol},
+    {Ext(kPseudoEnter), cmdEnter},
+    {Ext(kPseudoHelp), cmdHelp},
+    {Ext(kPseudoQuit), cmdQuit},
+    {Ext(kPseudoMouse), cmdMouseSel},
+    {Char('-'), cmdDecChoice},
+    {Char('+'), cmdIncChoice},
+    {Char(' '), cmdIncChoice},
+};
+
+// [count = key bytes + 1][key bytes][command] per binding, then the 0 that
+// ends the table.
+constexpr size_t ImageSize() {
+  size_t n = 1;
+  for (const Binding& b : kDefaultBindings) n += static_cast<size_t>(b.keys.length) + 2;
+  return n;
+}
+
+constexpr std::array<uint8_t, ImageSize()> BuildImage() {
+  std::array<uint8_t, ImageSize()> image{};
+  size_t p = 0;
+  for (const Binding& b : kDefaultBindings) {
+    image[p++] = static_cast<uint8_t>(b.keys.length + 1);
+    for (int i = 0; i < b.keys.length; ++i) image[p++] = b.keys.bytes[i];
+    image[p++] = b.command;
+  }
+  image[p] = 0;
+  return image;
+}
+
+// The reader and AddCommand rely on no binding's keys beginning another's.
+constexpr bool PrefixFree() {
+  for (const Binding& a : kDefaultBindings)
+    for (const Binding& b : kDefaultBindings) {
+      if (&a == &b || a.keys.length > b.keys.length) continue;
+      int i = 0;
+      while (i < a.keys.length && a.keys.bytes[i] == b.keys.bytes[i]) ++i;
+      if (i == a.keys.length) return false;
+    }
+  return true;
+}
+
+static_assert(std::size(kDefaultBindings) == 51);
+static_assert(ImageSize() == 185, "51 entries in 184 bytes and the terminator");
+static_assert(PrefixFree());
+
+constexpr std::array<uint8_t, 185> kDefaultImage = BuildImage();
+
+}  // namespace
+
+const std::array<uint8_t, 185>& DefaultKeyTableImage() { return kDefaultImage; }
 
 namespace {
 

@@ -40,11 +40,13 @@ std::string Visible(const std::string& bytes) {
 
 // Follows the key table as the command reader does: a first key is taken
 // as it is, a second one folded (letters to control codes), so the line of
-// the second key shows what the pair means.
+// the second key shows what the pair means and names the pair as the key
+// table does ("Ctrl-K D" for Ctrl-K then D, d or Ctrl-D).
 class CommandTracker {
  public:
   std::string Next(con::KeyWord key) {
     uint8_t ch = key & 0xFF;
+    const std::string name = length_ == 0 ? con::DescribeKeyWord(key) : SecondKeyName(key);
     if (ch == 0) {
       keys_[length_++] = 0;
       keys_[length_++] = static_cast<uint8_t>(key >> 8);
@@ -61,7 +63,7 @@ class CommandTracker {
                                             length_, command, position);
     std::string text;
     if (m == entry::mrPartial && length_ < 4) {
-      first_of_two_ = true;
+      first_key_ = name;
       return "... waiting for the second key";
     }
     if (m == entry::mrExact) {
@@ -71,16 +73,28 @@ class CommandTracker {
     } else {
       text = std::string(entry::CommandName(entry::cmdNone));
     }
-    if (first_of_two_) text += " (with the key before)";
-    first_of_two_ = false;
+    if (!first_key_.empty()) text += " (" + first_key_ + " " + name + ")";
+    first_key_.clear();
     length_ = 0;
     return text;
   }
 
  private:
+  // A second key as it reads in a pair: a letter, typed with Ctrl or
+  // without, by the letter alone.
+  static std::string SecondKeyName(con::KeyWord key) {
+    uint8_t ch = key & 0xFF;
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+    if (ch >= 0x01 && ch <= 0x1A && key != con::pckey::kEnter && key != con::pckey::kTab &&
+        key != con::pckey::kBackspace && key != con::pckey::kCtrlEnter)
+      ch = static_cast<uint8_t>(ch + 0x40);
+    if (ch >= 'A' && ch <= 'Z') return std::string(1, static_cast<char>(ch));
+    return con::DescribeKeyWord(key);
+  }
+
   uint8_t keys_[8] = {};
   int length_ = 0;
-  bool first_of_two_ = false;  // the key before began a two-key sequence
+  std::string first_key_;  // the key before, while it began a two-key sequence
 };
 
 void Line(con::Console& c, const std::string& text) {
