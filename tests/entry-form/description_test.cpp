@@ -1,0 +1,252 @@
+#include "tools/entry-form/description.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace entry_form {
+namespace {
+
+Description MustRead(std::string_view text) {
+  std::string error;
+  std::optional<Description> d = ReadDescription(text, "f.toml", error);
+  EXPECT_TRUE(d.has_value()) << error;
+  return d ? std::move(*d) : Description{};
+}
+
+TEST(DescriptionTest, DefaultLayoutOneFieldPerRowAfterTheLongestPrompt) {
+  const Description d = MustRead(R"(
+[[field]]
+name = "a"
+prompt = "Short"
+width = 5
+[[field]]
+name = "bb"
+prompt = "Much longer"
+picture = "999"
+[[field]]
+name = "c"
+width = 4
+row = 10
+col = 40
+[[field]]
+name = "d"
+width = 2
+)");
+  ASSERT_EQ(d.fields.size(), 4u);
+  const int field_col = 2 + 11 + 2;  // two columns after "Much longer"
+  EXPECT_EQ(d.fields[0].row, 3);
+  EXPECT_EQ(d.fields[0].col, 2);
+  EXPECT_EQ(d.fields[0].field_col, field_col);
+  EXPECT_EQ(d.fields[0].picture, "XXXXX");
+  EXPECT_EQ(d.fields[1].row, 4);
+  EXPECT_EQ(d.fields[1].width, 3);
+  // A placed field moves the rows of the ones after it; its own field
+  // keeps the same distance from its prompt.
+  EXPECT_EQ(d.fields[2].row, 10);
+  EXPECT_EQ(d.fields[2].field_col, 40 + 11 + 2);
+  EXPECT_EQ(d.fields[2].prompt, "c");  // the name stands in for a missing prompt
+  EXPECT_EQ(d.fields[3].row, 11);
+  EXPECT_EQ(d.wrap, Wrap::kStop);
+  EXPECT_EQ(d.colours.field, Colours{}.field);
+}
+
+TEST(DescriptionTest, EveryKeyIsRead) {
+  const Description d = MustRead(R"(
+title = "Caf\u00e9"
+wrap = "record"
+[colours]
+field = 0x1E
+status = 3
+[[field]]
+name = "x_1"
+prompt = "Pin"
+row = 5
+col = 3
+field_col = 20
+picture = "XXXXXXXX"
+width = 4
+value = "a\nb"
+required = true
+numeric = false
+decimals = 2
+masked = true
+pad = "\u00b7"
+protected = true
+skipped = true
+clear_first = false
+help = "Four digits"
+validate = '\d{4}'
+message = "Four digits, please."
+)");
+  EXPECT_EQ(d.title, "Caf\x82");  // code page 437
+  EXPECT_EQ(d.wrap, Wrap::kRecord);
+  EXPECT_EQ(d.colours.field, 0x1E);
+  EXPECT_EQ(d.colours.status, 3);
+  const FieldSpec& f = d.fields.at(0);
+  EXPECT_EQ(f.name, "x_1");
+  EXPECT_EQ(f.prompt, "Pin");
+  EXPECT_EQ(f.row, 5);
+  EXPECT_EQ(f.col, 3);
+  EXPECT_EQ(f.field_col, 20);
+  EXPECT_EQ(f.picture, "XXXXXXXX");
+  EXPECT_EQ(f.width, 4);
+  EXPECT_EQ(f.value, "a\nb");  // a value may hold control characters
+  EXPECT_TRUE(f.required);
+  EXPECT_FALSE(f.numeric);
+  EXPECT_EQ(f.decimals, 2);
+  EXPECT_TRUE(f.masked);
+  EXPECT_EQ(f.pad, 0xFA);
+  EXPECT_TRUE(f.protect);
+  EXPECT_TRUE(f.skipped);
+  EXPECT_FALSE(f.clear_first);
+  EXPECT_EQ(f.help, "Four digits");
+  ASSERT_TRUE(f.has_pattern);
+  EXPECT_TRUE(std::regex_match("1234", f.pattern));
+  EXPECT_FALSE(std::regex_match("123", f.pattern));
+  EXPECT_EQ(f.message, "Four digits, please.");
+  EXPECT_EQ(f.line, 7);
+}
+
+struct BadCase {
+  const char* what;
+  std::string text;
+  const char* error;  // the whole message
+};
+
+// A good field, for faults outside the fields.
+const std::string kOk = "[[field]]\nname = \"a\"\nwidth = 3\n";
+
+std::string LongPicture() {
+  return "[[field]]\nname = \"a\"\npicture = \"" + std::string(255, 'X') + "\"\n";
+}
+
+std::string TwentyTwoFields() {
+  std::string text;
+  for (int i = 0; i < 22; ++i)
+    text += "[[field]]\nname = \"f" + std::to_string(i) + "\"\nwidth = 1\n";
+  return text;
+}
+
+const BadCase kBadCases[] = {
+    {"toml syntax", "title = \n" + kOk, "f.toml:1:9: Error while parsing key-value pair: expected value, saw '\\n'"},
+    {"no fields", "title = \"x\"\n", "f.toml:1:1: the description has no [[field]]"},
+    {"unknown top key", "titel = \"x\"\n" + kOk,
+     "f.toml:1:1: unknown key 'titel' (the nearest known key is 'title')"},
+    {"unknown field key", "[[field]]\nname = \"a\"\nwidth = 3\n  promt = \"A\"\n",
+     "f.toml:4:3: unknown key 'promt' (the nearest known key is 'prompt')"},
+    {"unknown colour", "[colours]\nfeild = 1\n" + kOk,
+     "f.toml:2:1: unknown key 'feild' (the nearest known key is 'field')"},
+    {"colors spelled the other way", "[colors]\n" + kOk,
+     "f.toml:1:2: unknown key 'colors' (the nearest known key is 'colours')"},
+    {"wrong type", "[[field]]\nname = \"a\"\nwidth = \"3\"\n",
+     "f.toml:3:9: 'width' must be an integer, not a string"},
+    {"wrong type of boolean", "[[field]]\nname = \"a\"\nwidth = 3\nrequired = 1\n",
+     "f.toml:4:12: 'required' must be a boolean (true or false), not an integer"},
+    {"field not an array of tables", "field = \"a\"\n",
+     "f.toml:1:9: 'field' must be an array of tables ([[field]]), not a string"},
+    {"field entry not a table", "field = [1]\n",
+     "f.toml:1:10: each 'field' must be a table ([[field]]), not an integer"},
+    {"colour out of range", "[colours]\nfield = 256\n" + kOk,
+     "f.toml:2:9: 'field' is 256; it must be from 0 to 255"},
+    {"no name", "[[field]]\nwidth = 3\n", "f.toml:1:1: the field has no 'name'"},
+    {"name not an identifier", "[[field]]\nname = \"1st\"\nwidth = 3\n",
+     "f.toml:2:8: 'name' must be a shell identifier (letters, digits and _, not starting "
+     "with a digit)"},
+    {"duplicate name", "[[field]]\nname = \"a\"\nwidth = 3\n[[field]]\nname = \"a\"\nwidth = 3\n",
+     "f.toml:5:8: duplicate field name 'a' (first at line 1)"},
+    {"neither picture nor width", "[[field]]\nname = \"a\"\n",
+     "f.toml:1:1: field 'a' has neither a 'picture' nor a 'width'"},
+    {"empty picture", "[[field]]\nname = \"a\"\npicture = \"\"\n", "f.toml:3:11: 'picture' is empty"},
+    {"picture too long", LongPicture(),
+     "f.toml:3:11: 'picture' is 255 characters long; at most 254 are allowed"},
+    {"picture of literals only", "[[field]]\nname = \"a\"\npicture = \"--/--\"\n",
+     "f.toml:3:11: 'picture' has no position to type in"},
+    {"width wider than picture", "[[field]]\nname = \"a\"\npicture = \"99\"\nwidth = 3\n",
+     "f.toml:4:9: 'width' is 3, wider than the picture (2)"},
+    {"value longer than picture", "[[field]]\nname = \"a\"\nwidth = 2\nvalue = \"abc\"\n",
+     "f.toml:4:9: 'value' is 3 characters long; the picture has 2"},
+    {"character outside code page 437", "[[field]]\nname = \"a\"\nwidth = 2\nprompt = \"\xe4\xb8\xad\"\n",
+     "f.toml:4:10: 'prompt' holds U+4E2D, which code page 437 lacks"},
+    {"control character in a prompt", "[[field]]\nname = \"a\"\nwidth = 2\nprompt = \"a\\tb\"\n",
+     "f.toml:4:10: 'prompt' holds the control character U+0009"},
+    {"pad of two characters", "[[field]]\nname = \"a\"\nwidth = 2\npad = \"__\"\n",
+     "f.toml:4:7: 'pad' must be one character"},
+    {"bad wrap", "wrap = \"loop\"\n" + kOk,
+     "f.toml:1:8: 'wrap' must be \"stop\", \"around\" or \"record\""},
+    {"bad regex", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = \"(ab\"\n",
+     "f.toml:4:12: 'validate' is not a valid regular expression: Mismatched '(' and ')' in regular expression"},
+    {"regex repeating too much", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = \"((a{50}){50})\"\n",
+     "f.toml:4:12: 'validate' nests counted repetitions that multiply to more than 1000"},
+    {"row out of range", "[[field]]\nname = \"a\"\nwidth = 2\nrow = 24\n",
+     "f.toml:4:7: 'row' is 24; it must be from 2 to 23"},
+    {"rows run off the screen", TwentyTwoFields(),
+     "f.toml:64:1: field 'f21' does not fit on the screen: it would be on row 24, and fields "
+     "take rows 2 to 23"},
+    {"field past column 80", "[[field]]\nname = \"a\"\nwidth = 70\ncol = 9\n",
+     "f.toml:1:1: field 'a' does not fit on the screen: it ends at column 81, past column 80"},
+    {"prompt past column 80", "[[field]]\nname = \"a\"\nwidth = 1\nfield_col = 1\ncol = 78\nprompt = \"abcd\"\n",
+     "f.toml:1:1: field 'a' does not fit on the screen: its prompt ends at column 81, past "
+     "column 80"},
+    {"overlapping fields",
+     "[[field]]\nname = \"a\"\nwidth = 10\nrow = 5\n[[field]]\nname = \"b\"\nwidth = 3\nrow = 5\n"
+     "col = 10\nfield_col = 30\n",
+     "f.toml:5:1: field 'b' overlaps field 'a' on row 5"},
+    {"field over its own prompt", "[[field]]\nname = \"a\"\nprompt = \"Name\"\nwidth = 3\nfield_col = 4\n",
+     "f.toml:1:1: field 'a' overlaps its own prompt on row 3"},
+    {"first problem in file order wins", "[[field]]\nzzz = 1\naaa = 2\n",
+     "f.toml:2:1: unknown key 'zzz' (the nearest known key is 'row')"},
+};
+
+TEST(DescriptionTest, BadFilesNameTheFaultAndItsPosition) {
+  for (const BadCase& c : kBadCases) {
+    std::string error;
+    EXPECT_FALSE(ReadDescription(c.text, "f.toml", error).has_value()) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+  }
+}
+
+TEST(DescriptionTest, FieldsThatJustFitAreKept) {
+  // Row 23 is the last field row; column 80 the last column; a field may
+  // touch its prompt and a neighbour without overlapping.
+  const Description d = MustRead(R"(
+[[field]]
+name = "a"
+prompt = "ab"
+col = 1
+field_col = 3
+width = 78
+row = 23
+[[field]]
+name = "b"
+prompt = ""
+width = 1
+row = 2
+field_col = 80
+)");
+  EXPECT_EQ(d.fields[0].field_col + d.fields[0].width - 1, 80);
+}
+
+TEST(DescriptionTest, MissingFileIsOneLine) {
+  std::string error;
+  EXPECT_FALSE(ReadDescriptionFile("/nonexistent/x.toml", error).has_value());
+  EXPECT_EQ(error, "/nonexistent/x.toml: No such file or directory");
+}
+
+TEST(DescriptionTest, ExampleFormsAreGood) {
+  namespace fs = std::filesystem;
+  const char* src = std::getenv("BF_SOURCE_DIR");
+  const fs::path dir = (src ? fs::path(src) : fs::path(__FILE__).parent_path() / ".." / "..") /
+                       "examples" / "forms";
+  int seen = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string error;
+    EXPECT_TRUE(ReadDescriptionFile(e.path().string(), error).has_value()) << error;
+    ++seen;
+  }
+  EXPECT_GE(seen, 3);
+}
+
+}  // namespace
+}  // namespace entry_form

@@ -1,0 +1,483 @@
+#include "tools/entry-form/description.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+#include <toml++/toml.h>
+
+#include "entry/picture.h"
+#include "tools/entry-form/text.h"
+
+namespace entry_form {
+
+namespace {
+
+// Thrown inside the reader; ReadDescription turns it into the message.
+struct Failure {
+  toml::source_position at;
+  std::string what;
+};
+
+[[noreturn]] void Fail(const toml::source_region& at, std::string what) {
+  throw Failure{at.begin, std::move(what)};
+}
+
+constexpr std::array<std::string_view, 4> kTopKeys = {"title", "wrap", "colours", "field"};
+constexpr std::array<std::string_view, 9> kColourKeys = {
+    "title", "prompt", "field", "selected", "control", "skipped", "error", "help", "status"};
+constexpr std::array<std::string_view, 19> kFieldKeys = {
+    "name",     "prompt",    "row",      "col",   "field_col", "picture",  "width",
+    "value",    "required",  "numeric",  "decimals", "masked", "pad",      "protected",
+    "skipped",  "clear_first", "help",   "validate", "message"};
+
+std::string_view TypeName(const toml::node& n) {
+  switch (n.type()) {
+    case toml::node_type::table: return "a table";
+    case toml::node_type::array: return "an array";
+    case toml::node_type::string: return "a string";
+    case toml::node_type::integer: return "an integer";
+    case toml::node_type::floating_point: return "a float";
+    case toml::node_type::boolean: return "a boolean";
+    case toml::node_type::date: return "a date";
+    case toml::node_type::time: return "a time";
+    case toml::node_type::date_time: return "a date-time";
+    default: return "nothing";
+  }
+}
+
+[[noreturn]] void WrongType(const toml::key& key, const toml::node& n, std::string_view want) {
+  Fail(n.source(), "'" + std::string(key.str()) + "' must be " + std::string(want) + ", not " +
+                       std::string(TypeName(n)));
+}
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+using Entry = std::pair<const toml::key*, const toml::node*>;
+
+// A table's entries in the order they stand in the file (the library keeps
+// them sorted by key), so the first problem reported is the first one met.
+std::vector<Entry> InFileOrder(const toml::table& t) {
+  std::vector<Entry> entries;
+  for (auto&& [key, node] : t) entries.emplace_back(&key, &node);
+  auto before = [](const Entry& a, const Entry& b) {
+    const toml::source_position pa = a.first->source().begin, pb = b.first->source().begin;
+    return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+  };
+  std::sort(entries.begin(), entries.end(), before);
+  return entries;
+}
+
+template <size_t N>
+void CheckKeys(const std::vector<Entry>& entries, const std::array<std::string_view, N>& known) {
+  for (const auto& [key, node] : entries) {
+    const std::string_view k = key->str();
+    if (std::find(known.begin(), known.end(), k) != known.end()) continue;
+    std::string_view nearest = known[0];
+    size_t best = EditDistance(k, nearest);
+    for (std::string_view candidate : known) {
+      const size_t d = EditDistance(k, candidate);
+      if (d < best) best = d, nearest = candidate;
+    }
+    Fail(key->source(), "unknown key '" + std::string(k) + "' (the nearest known key is '" +
+                            std::string(nearest) + "')");
+  }
+}
+
+std::string GetText(const toml::key& key, const toml::node& n, bool allow_controls) {
+  const auto* s = n.as_string();
+  if (!s) WrongType(key, n, "a string");
+  std::string bad;
+  std::optional<std::string> text = Utf8ToCp437(s->get(), allow_controls, &bad);
+  if (!text) Fail(n.source(), "'" + std::string(key.str()) + "' holds " + bad);
+  return *text;
+}
+
+int64_t GetInteger(const toml::key& key, const toml::node& n, int64_t lo, int64_t hi) {
+  const auto* v = n.as_integer();
+  if (!v) WrongType(key, n, "an integer");
+  const int64_t x = v->get();
+  if (x < lo || x > hi)
+    Fail(n.source(), "'" + std::string(key.str()) + "' is " + std::to_string(x) +
+                         "; it must be from " + std::to_string(lo) + " to " + std::to_string(hi));
+  return x;
+}
+
+bool GetBool(const toml::key& key, const toml::node& n) {
+  const auto* v = n.as_boolean();
+  if (!v) WrongType(key, n, "a boolean (true or false)");
+  return v->get();
+}
+
+bool IsShellIdentifier(std::string_view s) {
+  if (s.empty()) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(s[0])) return false;
+  return std::all_of(s.begin(), s.end(),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+// The largest product of counted repetitions ({n}, {n,}, {n,m}) that nest
+// in `pattern`, capped just past kMaxRepetition; escapes and bracket
+// expressions hold none.  What the regex compiler builds grows with it.
+long RepetitionProduct(std::string_view p) {
+  constexpr long kCap = kMaxRepetition + 1;
+  auto times = [&](long a, long b) { return std::min(kCap, a * b); };
+  std::vector<long> open{1};  // per open group: its largest product so far
+  long last = 1;              // product inside the atom just read
+  for (size_t i = 0; i < p.size(); ++i) {
+    const char c = p[i];
+    if (c == '\\') {
+      ++i;
+      last = 1;
+    } else if (c == '[') {
+      size_t j = i + 1;
+      if (j < p.size() && p[j] == '^') ++j;
+      if (j < p.size() && p[j] == ']') ++j;
+      while (j < p.size() && p[j] != ']') j += p[j] == '\\' ? 2 : 1;
+      i = j;
+      last = 1;
+    } else if (c == '(') {
+      open.push_back(1);
+      last = 1;
+    } else if (c == ')') {
+      last = open.size() > 1 ? open.back() : 1;
+      if (open.size() > 1) open.pop_back();
+      open.back() = std::max(open.back(), last);
+    } else if (c == '{') {
+      long n = 0, m = 0;
+      size_t j = i + 1;
+      bool digits = false;
+      while (j < p.size() && p[j] >= '0' && p[j] <= '9') n = times(n, 10) + (p[j++] - '0'), digits = true;
+      if (!digits) continue;
+      m = n;
+      if (j < p.size() && p[j] == ',') {
+        ++j;
+        while (j < p.size() && p[j] >= '0' && p[j] <= '9') m = times(m == n ? 0 : m, 10) + (p[j++] - '0');
+        m = std::max(n, std::min(m, kCap));
+      }
+      const long bound = std::min(kCap, std::max({n, m, 1L}));
+      open.back() = std::max(open.back(), times(last, bound));
+    } else {
+      last = 1;
+    }
+  }
+  long worst = 1;
+  for (long v : open) worst = std::max(worst, v);
+  return worst;
+}
+
+struct Placed {
+  std::optional<int> row, col, field_col, width;
+  toml::source_region header;
+};
+
+FieldSpec ReadField(const toml::table& t, Placed& placed) {
+  FieldSpec f;
+  const std::vector<Entry> entries = InFileOrder(t);
+  CheckKeys(entries, kFieldKeys);
+  placed.header = t.source();
+  f.line = static_cast<int>(t.source().begin.line);
+  f.column = static_cast<int>(t.source().begin.column);
+  bool has_name = false, has_prompt = false, has_message = false;
+  const toml::node* value_node = nullptr;
+  const toml::node* picture_node = nullptr;
+  const toml::node* width_node = nullptr;
+  const toml::node* decimals_node = nullptr;
+  const toml::node* validate_node = nullptr;
+  const toml::key* validate_key = nullptr;
+  for (const auto& [key_ptr, node_ptr] : entries) {
+    const toml::key& key = *key_ptr;
+    const toml::node& n = *node_ptr;
+    const std::string_view k = key.str();
+    if (k == "name") {
+      const auto* s = n.as_string();
+      if (!s) WrongType(key, n, "a string");
+      if (!IsShellIdentifier(s->get()))
+        Fail(n.source(), "'name' must be a shell identifier (letters, digits and _, not "
+                         "starting with a digit)");
+      f.name = s->get();
+      has_name = true;
+    } else if (k == "prompt") {
+      f.prompt = GetText(key, n, false);
+      has_prompt = true;
+    } else if (k == "row") {
+      placed.row = static_cast<int>(GetInteger(key, n, kFirstFieldRow, kLastFieldRow));
+    } else if (k == "col") {
+      placed.col = static_cast<int>(GetInteger(key, n, 1, 80));
+    } else if (k == "field_col") {
+      placed.field_col = static_cast<int>(GetInteger(key, n, 1, 80));
+    } else if (k == "picture") {
+      f.picture = GetText(key, n, false);
+      picture_node = &n;
+    } else if (k == "width") {
+      placed.width = static_cast<int>(GetInteger(key, n, 1, kMaxPicture));
+      width_node = &n;
+    } else if (k == "value") {
+      f.value = GetText(key, n, true);
+      value_node = &n;
+    } else if (k == "required") {
+      f.required = GetBool(key, n);
+    } else if (k == "numeric") {
+      f.numeric = GetBool(key, n);
+    } else if (k == "decimals") {
+      f.decimals = static_cast<int>(GetInteger(key, n, 0, kMaxPicture - 1));
+      decimals_node = &n;
+    } else if (k == "masked") {
+      f.masked = GetBool(key, n);
+    } else if (k == "pad") {
+      const std::string pad = GetText(key, n, false);
+      if (pad.size() != 1) Fail(n.source(), "'pad' must be one character");
+      f.pad = static_cast<uint8_t>(pad[0]);
+    } else if (k == "protected") {
+      f.protect = GetBool(key, n);
+    } else if (k == "skipped") {
+      f.skipped = GetBool(key, n);
+    } else if (k == "clear_first") {
+      f.clear_first = GetBool(key, n);
+    } else if (k == "help") {
+      f.help = GetText(key, n, false);
+    } else if (k == "validate") {
+      validate_key = &key;
+      validate_node = &n;
+    } else if (k == "message") {
+      f.message = GetText(key, n, false);
+      has_message = true;
+    }
+  }
+  if (!has_name) Fail(t.source(), "the field has no 'name'");
+  if (!has_prompt) f.prompt = f.name;
+
+  if (picture_node) {
+    const int len = static_cast<int>(f.picture.size());
+    if (len == 0) Fail(picture_node->source(), "'picture' is empty");
+    if (len > kMaxPicture)
+      Fail(picture_node->source(), "'picture' is " + std::to_string(len) +
+                                       " characters long; at most " +
+                                       std::to_string(kMaxPicture) + " are allowed");
+    if (std::none_of(f.picture.begin(), f.picture.end(),
+                     [](char c) { return entry::IsEditChar(static_cast<uint8_t>(c)); }))
+      Fail(picture_node->source(), "'picture' has no position to type in");
+    if (placed.width && *placed.width > len)
+      Fail(width_node->source(), "'width' is " + std::to_string(*placed.width) +
+                                     ", wider than the picture (" + std::to_string(len) + ")");
+  } else if (placed.width) {
+    f.picture.assign(static_cast<size_t>(*placed.width), 'X');
+  } else {
+    Fail(t.source(), "field '" + f.name + "' has neither a 'picture' nor a 'width'");
+  }
+  f.width = placed.width.value_or(static_cast<int>(f.picture.size()));
+  if (value_node && f.value.size() > f.picture.size())
+    Fail(value_node->source(), "'value' is " + std::to_string(f.value.size()) +
+                                   " characters long; the picture has " +
+                                   std::to_string(f.picture.size()));
+  if (decimals_node && f.decimals >= static_cast<int>(f.picture.size()))
+    Fail(decimals_node->source(), "'decimals' is " + std::to_string(f.decimals) +
+                                      "; the picture has only " +
+                                      std::to_string(f.picture.size()) + " characters");
+
+  if (validate_node) {
+    const std::string pattern = GetText(*validate_key, *validate_node, false);
+    if (pattern.size() > static_cast<size_t>(kMaxPattern))
+      Fail(validate_node->source(), "'validate' is " + std::to_string(pattern.size()) +
+                                        " characters long; at most " +
+                                        std::to_string(kMaxPattern) + " are allowed");
+    if (RepetitionProduct(pattern) > kMaxRepetition)
+      Fail(validate_node->source(), "'validate' nests counted repetitions that multiply to "
+                                    "more than " + std::to_string(kMaxRepetition));
+    try {
+      f.pattern = std::regex(pattern, std::regex::ECMAScript);
+    } catch (const std::regex_error& e) {
+      Fail(validate_node->source(),
+           std::string("'validate' is not a valid regular expression: ") + e.what());
+    }
+    f.has_pattern = true;
+  }
+  if (!has_message) f.message = "The value is not valid.";
+  return f;
+}
+
+Colours ReadColours(const toml::table& t) {
+  Colours c;
+  const std::vector<Entry> entries = InFileOrder(t);
+  CheckKeys(entries, kColourKeys);
+  for (const auto& [key, node] : entries) {
+    const auto v = static_cast<uint8_t>(GetInteger(*key, *node, 0, 255));
+    const std::string_view k = key->str();
+    if (k == "title") c.title = v;
+    else if (k == "prompt") c.prompt = v;
+    else if (k == "field") c.field = v;
+    else if (k == "selected") c.selected = v;
+    else if (k == "control") c.control = v;
+    else if (k == "skipped") c.skipped = v;
+    else if (k == "error") c.error = v;
+    else if (k == "help") c.help = v;
+    else if (k == "status") c.status = v;
+  }
+  return c;
+}
+
+// Cells one field takes on its row: the prompt and the field itself.
+struct Span {
+  int first, last;  // columns; last < first for an empty prompt
+};
+
+bool Overlap(Span a, Span b) {
+  return a.first <= a.last && b.first <= b.last && a.first <= b.last && b.first <= a.last;
+}
+
+// Fills in the positions left out, then refuses fields that leave the
+// screen or share a cell.
+void Layout(std::vector<FieldSpec>& fields, const std::vector<Placed>& placed) {
+  size_t longest = 0;
+  for (const FieldSpec& f : fields) longest = std::max(longest, f.prompt.size());
+  int next_row = kDefaultFirstRow;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    FieldSpec& f = fields[i];
+    const Placed& p = placed[i];
+    f.row = p.row.value_or(next_row);
+    next_row = f.row + 1;
+    f.col = p.col.value_or(kDefaultPromptCol);
+    f.field_col = p.field_col.value_or(f.col + static_cast<int>(longest) + kPromptGap);
+    const std::string where = "field '" + f.name + "' ";
+    if (f.row > kLastFieldRow)
+      Fail(p.header, where + "does not fit on the screen: it would be on row " +
+                         std::to_string(f.row) + ", and fields take rows " +
+                         std::to_string(kFirstFieldRow) + " to " + std::to_string(kLastFieldRow));
+    const int prompt_end = f.col + static_cast<int>(f.prompt.size()) - 1;
+    if (prompt_end > 80)
+      Fail(p.header, where + "does not fit on the screen: its prompt ends at column " +
+                         std::to_string(prompt_end) + ", past column 80");
+    const int field_end = f.field_col + f.width - 1;
+    if (field_end > 80)
+      Fail(p.header, where + "does not fit on the screen: it ends at column " +
+                         std::to_string(field_end) + ", past column 80");
+    const Span prompt{f.col, prompt_end}, cells{f.field_col, field_end};
+    if (Overlap(prompt, cells))
+      Fail(p.header, where + "overlaps its own prompt on row " + std::to_string(f.row));
+    for (size_t j = 0; j < i; ++j) {
+      const FieldSpec& g = fields[j];
+      if (g.row != f.row) continue;
+      const Span g_prompt{g.col, g.col + static_cast<int>(g.prompt.size()) - 1};
+      const Span g_cells{g.field_col, g.field_col + g.width - 1};
+      if (Overlap(prompt, g_prompt) || Overlap(prompt, g_cells) || Overlap(cells, g_prompt) ||
+          Overlap(cells, g_cells))
+        Fail(p.header, where + "overlaps field '" + g.name + "' on row " + std::to_string(f.row));
+    }
+  }
+}
+
+Description Read(const toml::table& root) {
+  Description d;
+  const std::vector<Entry> entries = InFileOrder(root);
+  CheckKeys(entries, kTopKeys);
+  std::vector<Placed> placed;
+  for (const auto& [key_ptr, node_ptr] : entries) {
+    const toml::key& key = *key_ptr;
+    const toml::node& n = *node_ptr;
+    const std::string_view k = key.str();
+    if (k == "title") {
+      d.title = GetText(key, n, false);
+      if (d.title.size() > 78)
+        Fail(n.source(), "'title' is " + std::to_string(d.title.size()) +
+                             " characters long; at most 78 fit on row 1");
+    } else if (k == "wrap") {
+      const auto* s = n.as_string();
+      if (!s) WrongType(key, n, "a string");
+      const std::string_view w = s->get();
+      if (w == "stop") d.wrap = Wrap::kStop;
+      else if (w == "around") d.wrap = Wrap::kAround;
+      else if (w == "record") d.wrap = Wrap::kRecord;
+      else Fail(n.source(), "'wrap' must be \"stop\", \"around\" or \"record\"");
+    } else if (k == "colours") {
+      const auto* t = n.as_table();
+      if (!t) WrongType(key, n, "a table ([colours])");
+      d.colours = ReadColours(*t);
+    } else if (k == "field") {
+      const auto* a = n.as_array();
+      if (!a) WrongType(key, n, "an array of tables ([[field]])");
+      for (const toml::node& e : *a) {
+        const auto* t = e.as_table();
+        if (!t) Fail(e.source(), "each 'field' must be a table ([[field]]), not " +
+                                     std::string(TypeName(e)));
+        Placed p;
+        FieldSpec f = ReadField(*t, p);
+        for (const FieldSpec& earlier : d.fields)
+          if (earlier.name == f.name) {
+            const toml::node* name = t->get("name");
+            Fail(name->source(), "duplicate field name '" + f.name + "' (first at line " +
+                                     std::to_string(earlier.line) + ")");
+          }
+        d.fields.push_back(std::move(f));
+        placed.push_back(p);
+      }
+    }
+  }
+  if (d.fields.empty()) {
+    toml::source_region start;
+    start.begin = {1, 1};
+    Fail(start, "the description has no [[field]]");
+  }
+  Layout(d.fields, placed);
+  return d;
+}
+
+std::string Where(std::string_view file_name, toml::source_position at) {
+  return std::string(file_name) + ":" + std::to_string(std::max<uint32_t>(at.line, 1)) + ":" +
+         std::to_string(std::max<uint32_t>(at.column, 1)) + ": ";
+}
+
+}  // namespace
+
+std::optional<Description> ReadDescription(std::string_view text, std::string_view file_name,
+                                           std::string& error) {
+  try {
+    const toml::table root = toml::parse(text, file_name);
+    return Read(root);
+  } catch (const toml::parse_error& e) {
+    error = Where(file_name, e.source().begin) + std::string(e.description());
+  } catch (const Failure& f) {
+    error = Where(file_name, f.at) + f.what;
+  }
+  return std::nullopt;
+}
+
+std::optional<Description> ReadDescriptionFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  return ReadDescription(text, path, error);
+}
+
+int FindField(const Description& d, std::string_view name) {
+  for (size_t i = 0; i < d.fields.size(); ++i)
+    if (d.fields[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace entry_form
