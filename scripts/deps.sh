@@ -12,6 +12,8 @@ build=(
   make            # CMake's default generator
   libslang2-dev   # terminfo access and screen output of the terminal console
   libncurses-dev  # libtinfo: the terminfo entry the cell encoder reads
+  libtomlplusplus-dev  # entry-form reads its description files with toml++
+  nlohmann-json3-dev   # entry-form writes --output json with nlohmann-json
 )
 
 test=(

@@ -12,8 +12,11 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build-fuzz-ci"
 seconds=${FUZZ_SECONDS:-60}
-targets=(form_fuzz key_decoder_fuzz cell_encoder_fuzz)
-declare -A dicts=([form_fuzz]=keys.dict [key_decoder_fuzz]=key_decoder.dict [cell_encoder_fuzz]=)
+targets=(form_fuzz key_decoder_fuzz cell_encoder_fuzz description_fuzz)
+declare -A dicts=([form_fuzz]=keys.dict [key_decoder_fuzz]=key_decoder.dict [cell_encoder_fuzz]=
+                  [description_fuzz]=description.dict)
+# Seeds kept elsewhere in the tree, read beside fuzz/corpus/<target>.
+declare -A more_seeds=([description_fuzz]="$root/examples/forms")
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DBF_FUZZ=ON -DBF_TESTS=OFF -DBF_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -37,7 +40,7 @@ for t in "${targets[@]}"; do
   work="$build/corpus/$t"
   mkdir -p "$work"
   echo "== $t: fuzzing for ${seconds}s"
-  if ! "$bin" "$work" "$root/fuzz/corpus/$t" \
+  if ! "$bin" "$work" "$root/fuzz/corpus/$t" ${more_seeds[$t]:-} \
       ${dicts[$t]:+-dict="$root/fuzz/${dicts[$t]}"} -max_total_time="$seconds" -timeout=10 \
       -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$t-" >"$build/artifacts/$t.log" 2>&1; then

@@ -195,6 +195,18 @@ const BadCase kBadCases[] = {
      "f.toml:5:1: field 'b' overlaps field 'a' on row 5"},
     {"field over its own prompt", "[[field]]\nname = \"a\"\nprompt = \"Name\"\nwidth = 3\nfield_col = 4\n",
      "f.toml:1:1: field 'a' overlaps its own prompt on row 3"},
+    {"parser message quoting control characters", "[[field]]\nname = \"a\"\nwidth = 3\nrequired = f\n\x01",
+     "f.toml:4:13: Error while parsing boolean: expected 'false', saw 'f\\n'"},
+    // Places where the TOML library must not see non-ASCII characters.
+    {"non-ASCII outside strings", "\xce\x9f~\n" + kOk,
+     "f.toml:1:1: character U+039F is allowed only inside strings and comments"},
+    {"non-ASCII in a quoted key", kOk + "\"p\xc3\xa9\" = 1\n",
+     "f.toml:4:3: character U+00E9 in a quoted key; keys are ASCII names"},
+    {"non-ASCII after a line-ending backslash", kOk + "help = \"\"\"a\\\n  \xce\x9f\"\"\"\n",
+     "f.toml:5:3: character U+039F right after a line-ending backslash; write it as \\u039F"},
+    {"non-ASCII string value in an array of several lines",
+     "[colours]\ntitle = [\n  \"\xce\x9f\", # \xce\x9f\n  '\xce\x9f'\n]\n" + kOk,
+     "f.toml:2:9: 'title' must be an integer, not an array"},
     {"first problem in file order wins", "[[field]]\nzzz = 1\naaa = 2\n",
      "f.toml:2:1: unknown key 'zzz' (the nearest known key is 'row')"},
 };
@@ -205,6 +217,21 @@ TEST(DescriptionTest, BadFilesNameTheFaultAndItsPosition) {
     EXPECT_FALSE(ReadDescription(c.text, "f.toml", error).has_value()) << c.what;
     EXPECT_EQ(error, c.error) << c.what;
   }
+}
+
+TEST(DescriptionTest, NonAsciiInStringValuesAndCommentsIsKept) {
+  const Description d = MustRead(
+      "# \xce\x9f comment\n"
+      "[[field]]\n"
+      "name = \"a\"\n"
+      "prompt = \"Gr\xc3\xb6\xc3\x9f" "e\"\n"
+      "width = 2\n"
+      "help = '''\xce\xb1'''\n"
+      "message = \"\"\"\n\xce\xa3\"\"\"\n");
+  ASSERT_EQ(d.fields.size(), 1u);
+  EXPECT_EQ(d.fields.at(0).prompt, "Gr\x94\xe1" "e");
+  EXPECT_EQ(d.fields.at(0).help, "\xe0");
+  EXPECT_EQ(d.fields.at(0).message, "\xe4");  // the newline after """ is not part of it
 }
 
 TEST(DescriptionTest, FieldsThatJustFitAreKept) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include "entry/picture.h"
 #include "tools/entry-form/text.h"
+#include "tools/entry-form/toml_guard.h"
 
 namespace entry_form {
 
@@ -440,6 +442,25 @@ Description Read(const toml::table& root) {
   return d;
 }
 
+// The message stays one line and sends the terminal no control sequence:
+// the parser's messages quote the input, which may hold any byte.
+std::string OneLine(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b == '\n') {
+      out += "\\n";
+    } else if (b < 0x20 || b == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string Where(std::string_view file_name, toml::source_position at) {
   return std::string(file_name) + ":" + std::to_string(std::max<uint32_t>(at.line, 1)) + ":" +
          std::to_string(std::max<uint32_t>(at.column, 1)) + ": ";
@@ -449,13 +470,21 @@ std::string Where(std::string_view file_name, toml::source_position at) {
 
 std::optional<Description> ReadDescription(std::string_view text, std::string_view file_name,
                                            std::string& error) {
+  GuardFailure unsafe;
+  if (!SafeForTomlParser(text, unsafe)) {
+    toml::source_position at;
+    at.line = static_cast<toml::source_index>(unsafe.line);
+    at.column = static_cast<toml::source_index>(unsafe.column);
+    error = OneLine(Where(file_name, at) + unsafe.what);
+    return std::nullopt;
+  }
   try {
     const toml::table root = toml::parse(text, file_name);
     return Read(root);
   } catch (const toml::parse_error& e) {
-    error = Where(file_name, e.source().begin) + std::string(e.description());
+    error = OneLine(Where(file_name, e.source().begin) + std::string(e.description()));
   } catch (const Failure& f) {
-    error = Where(file_name, f.at) + f.what;
+    error = OneLine(Where(file_name, f.at) + f.what);
   }
   return std::nullopt;
 }
@@ -463,12 +492,12 @@ std::optional<Description> ReadDescription(std::string_view text, std::string_vi
 std::optional<Description> ReadDescriptionFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": " + std::strerror(errno);
+    error = OneLine(path + ": " + std::strerror(errno));
     return std::nullopt;
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    error = path + ": cannot be read";
+    error = OneLine(path + ": cannot be read");
     return std::nullopt;
   }
   return ReadDescription(text, path, error);
