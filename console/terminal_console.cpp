@@ -4,6 +4,7 @@
 // restored, last screen reprinted).  The steps themselves live in the
 // terminal_*.cpp files by concern; terminal_internal.h lists them.
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
@@ -52,19 +53,48 @@ void RestoreAtExit() {
 
 }  // namespace
 
+// Standard input and output when both are the terminal; otherwise (output
+// captured by $(...), input from a pipe) the controlling terminal, opened
+// for both.  -1 with the reason when the process has none.
+int SlangTerminal::TakeTerminal(std::string& error) {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return STDIN_FILENO;
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 || !isatty(fd)) {
+    error = std::string("no controlling terminal: standard ") +
+            (isatty(STDIN_FILENO) ? "output" : "input") +
+            " is not a terminal and /dev/tty cannot be opened (" + std::strerror(errno) + ")";
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  tty_fd_ = fd;
+  return fd;
+}
+
 bool SlangTerminal::Open(std::string& error) {
-  if (!isatty(STDIN_FILENO)) {
-    error = "standard input is not a terminal";
-    return false;
-  }
-  if (!isatty(STDOUT_FILENO)) {
-    error = "standard output is not a terminal";
-    return false;
-  }
   if (g_open) {
     error = "the terminal is already in use by this program";
     return false;
   }
+  const int in_fd = TakeTerminal(error);
+  if (in_fd < 0) return false;
+  const int out_fd = tty_fd_ >= 0 ? tty_fd_ : STDOUT_FILENO;
+  if (!OpenOn(in_fd, out_fd, error)) {
+    ReleaseTerminal();
+    return false;
+  }
+  return true;
+}
+
+// A late write for the terminal (none is due once it is given back) must
+// never reach a reused descriptor or the captured standard output.
+void SlangTerminal::ReleaseTerminal() {
+  if (tty_fd_ < 0) return;
+  close(tty_fd_);
+  tty_fd_ = -1;
+  g_sig.in_fd = g_sig.out_fd = -1;
+}
+
+bool SlangTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
   const char* term = std::getenv("TERM");
   if (!term || !*term) {
     error = "the TERM environment variable is not set";
@@ -74,11 +104,15 @@ bool SlangTerminal::Open(std::string& error) {
     error = "the terminal type \"dumb\" cannot show a full-screen form";
     return false;
   }
-  if (tcgetattr(STDIN_FILENO, &g_sig.original) != 0) {
+  if (tcgetattr(in_fd, &g_sig.original) != 0) {
     error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
     return false;
   }
   utf8_ = LocaleIsUtf8();
+  // Every byte for the terminal, the screen library's included, goes to
+  // out_fd, never to a captured standard output.
+  g_sig.in_fd = in_fd;
+  g_sig.out_fd = out_fd;
   if (!StartOutput(term, error)) return false;
   linux_console_ = std::strcmp(term, "linux") == 0;
   xterm_ = std::strncmp(term, "xterm", 5) == 0;
@@ -102,11 +136,9 @@ bool SlangTerminal::Open(std::string& error) {
   MakeRawSettings();
 
   BuildRestoreBytes();
-  g_sig.in_fd = STDIN_FILENO;
-  g_sig.out_fd = STDOUT_FILENO;
   InstallSignalHandlers();
 
-  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_) != 0) {
+  if (tcsetattr(in_fd, TCSADRAIN, &raw_) != 0) {
     error = std::string("cannot set up the terminal: ") + std::strerror(errno);
     return false;
   }
@@ -145,6 +177,7 @@ void SlangTerminal::Shutdown(bool reprint) {
   g_open = nullptr;
   if (!g_sig.active) {  // already given back from a signal path
     RemoveSignalHandlers();
+    ReleaseTerminal();
     return;
   }
   Send(LeaveModesBytes());
@@ -167,6 +200,7 @@ void SlangTerminal::Shutdown(bool reprint) {
                           std::min(shown + 1, std::min(kRows, TermRows())));
     WriteAll(g_sig.out_fd, at, static_cast<size_t>(n));
   }
+  ReleaseTerminal();
 }
 
 void SlangTerminal::Exit(int code) {

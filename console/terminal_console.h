@@ -28,8 +28,10 @@ class TerminalConsole : public GridConsole {
   virtual bool KittyKeyboard() const = 0;
 };
 
-// Opens the controlling terminal (standard input and output must both be
-// terminals).  On failure returns nullptr and a one-line reason in `error`;
+// Opens the terminal: standard input and output when both are terminals,
+// otherwise the controlling terminal (/dev/tty) for both, so a program whose
+// output is captured still shows its screen.  On failure (no controlling
+// terminal among them) returns nullptr and a one-line reason in `error`;
 // nothing has been drawn then.  Only one terminal console can be open.
 std::unique_ptr<TerminalConsole> OpenTerminal(std::string& error);
 std::unique_ptr<GridConsole> OpenTerminalConsole(std::string& error);

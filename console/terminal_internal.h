@@ -171,6 +171,12 @@ class SlangTerminal final : public TerminalConsole {
 
   bool utf8_ = true;
   bool linux_console_ = false;
+  // Opening: which descriptors, then everything else on them.
+  int TakeTerminal(std::string& error);
+  bool OpenOn(int in_fd, int out_fd, std::string& error);
+  void ReleaseTerminal();
+  int tty_fd_ = -1;  // /dev/tty when opened for want of a terminal on 0 and 1
+
   bool alt_screen_ = false;
   bool xterm_ = false;  // TERM names an xterm-compatible terminal
   int colours_ = 8;

@@ -6,6 +6,7 @@
 // what is shown; the size policy does.  Every S-Lang call of the backend is
 // in this file.
 #include <slang.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 
@@ -53,6 +54,7 @@ Shape ShapeOf(uint16_t raw) {
 }
 
 bool SlangTerminal::StartOutput(const char* term, std::string& error) {
+  SLang_TT_Write_FD = g_sig.out_fd;
   SLutf8_enable(utf8_ ? 1 : 0);
   if (SLtt_initialize(const_cast<char*>(term)) < 0) {
     error = std::string("no terminal description for TERM=") + term;
@@ -64,13 +66,26 @@ bool SlangTerminal::StartOutput(const char* term, std::string& error) {
   return true;
 }
 
-bool SlangTerminal::StartScreen() {
+// S-Lang asks descriptors 1, 0 and 2 for the size, none of which need be
+// the terminal when it was opened as /dev/tty: the output side is asked.
+namespace {
+void ScreenSizeFromOutput() {
   SLtt_get_screen_size();
+  struct winsize ws {};
+  if (ioctl(g_sig.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    SLtt_Screen_Rows = ws.ws_row;
+    SLtt_Screen_Cols = ws.ws_col;
+  }
+}
+}  // namespace
+
+bool SlangTerminal::StartScreen() {
+  ScreenSizeFromOutput();
   return SLsmg_init_smg() >= 0;
 }
 
 void SlangTerminal::ReadSize() {
-  SLtt_get_screen_size();
+  ScreenSizeFromOutput();
   SLsmg_reinit_smg();
 }
 
