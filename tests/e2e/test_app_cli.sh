@@ -33,7 +33,10 @@ for arg in --bogus -x file.app --; do
   [ -s "$TMP/out" ] && fail "'$arg' wrote to stdout"
 done
 
-run
+# Without a controlling terminal (a session of its own) there is none to
+# open either: standard input and output being no terminal is not enough.
+status=0
+(cd "$TMP" && setsid -w "$BIN" >"$TMP/out" 2>"$TMP/err" </dev/null) || status=$?
 [ "$status" = 1 ] || fail "no terminal: status $status"
 [ "$(lines "$TMP/err")" = 1 ] || fail "no terminal: stderr not one line: $(cat "$TMP/err")"
 [ -e "$TMP/bf-appl.app" ] && fail "file written without a terminal"

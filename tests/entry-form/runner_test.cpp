@@ -133,8 +133,9 @@ TEST_F(RunnerTest, RecordsGoForwardAndBackAndEveryOneIsKept) {
   EXPECT_EQ(r.records[0], (std::vector<std::string>{"ZZ-99", "1"}));
   EXPECT_EQ(r.records[1], (std::vector<std::string>{"BB-22", "1"}));  // new records start from the initial values
   EXPECT_EQ(r.records[2], (std::vector<std::string>{"CC-33", "1"}));
-  EXPECT_NE(console.RowText(kStatusRow).find("Record 1 of 3"), std::string::npos)
-      << console.RowText(kStatusRow);
+  EXPECT_EQ(console.RowText(kStatusRow),
+            " F10: done  Esc: cancel  F1: help  PgDn/PgUp: record" + std::string(14, ' ') +
+                "Record 1 of 3 ");
 }
 
 TEST_F(RunnerTest, PageKeysDoNothingWithOneRecord) {

@@ -1,5 +1,6 @@
 #include "tools/entry-form/runner.h"
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 
@@ -55,19 +56,17 @@ void ShowLine(int row, std::string_view text, uint8_t attr) {
 }
 
 void ShowStatus() {
-  std::string keys = "F10: done   Esc: cancel   F1: help";
+  std::string line = "F10: done   Esc: cancel   F1: help";
   if (g_session.several) {
-    keys += "   PgDn/PgUp: next/previous record";
+    line = "F10: done  Esc: cancel  F1: help  PgDn/PgUp: record";
     const std::string count = "Record " + std::to_string(g_session.record + 1) + " of " +
                               std::to_string(g_session.records);
+    // The count ends at column 79; it is never pushed off by the keys.
     const size_t room = static_cast<size_t>(kMessageWidth);
-    if (keys.size() + 2 + count.size() <= room)
-      keys.append(room - keys.size() - count.size(), ' ');
-    else
-      keys = "PgDn/PgUp: record   " + count;
-    keys += count;
+    line.resize(std::max(line.size() + 2, room - std::min(room, count.size())), ' ');
+    line += count;
   }
-  ShowLine(kStatusRow, keys, g_session.description->colours.status);
+  ShowLine(kStatusRow, line, g_session.description->colours.status);
 }
 
 void ShowError(entry::EntryScreen& /*screen*/, uint8_t /*number*/, const entry::PStr& message) {

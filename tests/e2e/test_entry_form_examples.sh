@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# entry-form on each example description: filled in and finished, with the
+# values captured by $(...) while the screen is on the terminal, in the
+# format each example is meant for.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/entry_form_lib.sh"
+
+# A new user, as shell assignments.  A full field moves on by itself, so
+# only the shorter values need Enter.
+form_start -o shell "$FORMS/new-user.toml"
+expect_row 1 "New user"
+e2e_keys -l jdoe
+e2e_keys Enter
+e2e_keys -l "Jane O'Doe"
+e2e_keys Enter
+e2e_keys -l jane@example.org
+e2e_keys Enter
+e2e_keys -l 'pa$$ "w\rd'
+e2e_keys Enter
+e2e_wait_for "Login shell" || fail "no shell field"
+e2e_keys Enter
+e2e_keys -l y
+e2e_keys F10
+form_wait_exit 0
+expect_values <<'EOF2'
+login='jdoe'
+full_name='Jane O'\''Doe'
+email='jane@example.org'
+password='pa$$ "w\rd'
+shell='/bin/bash'
+admin='Y'
+EOF2
+# And what a script gets from eval.
+( eval "$(cat "$FORM_OUT")"; [ "$password" = 'pa$$ "w\rd' ] && [ "$full_name" = "Jane O'Doe" ] ) ||
+  fail "eval of the shell output does not give the values back"
+
+# An invoice line, as JSON: a calculator-style quantity and a floating
+# currency picture; numbers stay strings as shown.
+form_start -o json "$FORMS/invoice-line.toml"
+e2e_keys -l "Pencils, HB"
+e2e_keys Enter
+e2e_keys -l 12
+e2e_keys Enter
+e2e_keys -l 1.5
+e2e_keys Enter
+e2e_keys -l eur
+e2e_wait_for "EUR" || fail "the currency is not upper-cased"
+e2e_keys F10
+form_wait_exit 0
+expect_values <<'EOF2'
+{"item":"Pencils, HB","quantity":"12","unit_price":"$1.50","currency":"EUR","vat":"20.0"}
+EOF2
+
+# Three stock items to CSV, one record each: PgDn for the next, PgUp back.
+form_start --records -o csv "$FORMS/items.toml"
+expect_row 25 "Record 1 of 1"
+e2e_keys -l ab1234 "Pen, blue"
+e2e_keys Enter
+e2e_keys -l 12
+e2e_keys Enter
+e2e_keys -l 150
+e2e_wait_for "1.50" || fail "price of record 1"
+e2e_keys NPage
+e2e_wait_for "Record 2 of 2" || fail "PgDn did not start record 2"
+e2e_keys -l cd5678 'Ink "black"'
+e2e_keys Enter
+e2e_keys -l 5
+e2e_keys Enter
+e2e_keys -l 2599
+e2e_wait_for "25.99" || fail "price of record 2"
+e2e_keys NPage
+e2e_wait_for "Record 3 of 3" || fail "PgDn did not start record 3"
+e2e_keys -l ef9012
+e2e_keys Enter Enter  # a number field left blank holds 0
+# Five digits: a sixth would fill the field, and moving on from the last
+# field goes to the next record (wrap = "record").
+e2e_keys -l 12345
+e2e_wait_for "123.45" || fail "price of record 3"
+# Back to record 1, its values still there, and on to the end again.
+e2e_keys PPage PPage
+e2e_wait_for "Record 1 of 3" || fail "PgUp did not go back"
+expect_row 4 "Pen, blue"
+e2e_keys F10
+form_wait_exit 0
+expect_values < <(printf 'sku,name,count,price\r\nAB-1234,"Pen, blue",12,1.50\r\nCD-5678,"Ink ""black""",5,25.99\r\nEF-9012,,0,123.45\r\n')
+echo PASS
