@@ -57,13 +57,15 @@ promt = "A"
 width = 3
 EOF2
 form_end_session
-e2e_start sh -c 'before=$(stty -g); echo "text before"; "$0" "$1" 2>"$1.err"; status=$?;
+# The pause lets tmux size the pane before anything is written.
+e2e_start sh -c 'sleep 0.3; before=$(stty -g); echo "text before"; "$0" "$1" 2>"$1.err"; status=$?;
   [ "$(stty -g)" = "$before" ] && echo "modes kept"; echo "status=$status"' "$FORM" "$E2E_TMP/bad.toml"
 e2e_wait_for "status=" || fail "entry-form did not end on a bad description"
-[ "$(e2e_screen | grep -c .)" = 3 ] || { e2e_screen >&2; fail "the bad description drew on the terminal"; }
-expect_row 1 "text before"
-expect_row 2 "modes kept"
-expect_row 3 "status=3"
+# The whole pane, its history included: tmux may scroll a line away while
+# it settles the pane's size.
+lines=$(e2e_tmux capture-pane -p -S - -t "$E2E_PANE" | grep -v '^Pane is dead' | grep . | tr '\n' '|')
+[ "$lines" = "text before|modes kept|status=3|" ] ||
+  fail "the bad description drew on the terminal or changed its modes: $lines"
 [ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 0 ] || fail "alternate screen left on"
 want="$E2E_TMP/bad.toml:4:1: unknown key 'promt' (the nearest known key is 'prompt')"
 [ "$(cat "$E2E_TMP/bad.toml.err")" = "$want" ] || fail "message: $(cat "$E2E_TMP/bad.toml.err")"
