@@ -59,6 +59,28 @@ DecodedInput KeyInput(KeyWord w) {
   return d;
 }
 
+// A typed character by its code point: its key, or kUnstorable for a
+// printable one code page 437 lacks (controls, C1 controls, surrogates and
+// the private use planes' key codes are no characters: ignored).
+DecodedInput TextInput(char32_t cp) {
+  KeyWord w = CharWord(cp);
+  if (w != kNone) return KeyInput(w);
+  DecodedInput d;
+  const bool printable = cp >= 0xA0 && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+                         !(cp >= 0xE000 && cp <= 0xF8FF) && cp <= 0x10FFFF;
+  d.kind = printable ? DecodedInput::kUnstorable : DecodedInput::kIgnored;
+  return d;
+}
+
+// A key reported by code point and modifiers (CSI-u, modifyOtherKeys): as
+// CodepointWord says, except that a character code page 437 lacks, typed
+// with at most Shift, is refused rather than dropped.
+DecodedInput CodepointInput(int code, int shifted, Mods m) {
+  KeyWord w = CodepointWord(code, shifted, m);
+  if (w != kNone || m.alt || m.ctrl || code < 0xA0 || code > 0x10FFFF) return KeyInput(w);
+  return TextInput(static_cast<char32_t>(m.shift && shifted > 0 ? shifted : code));
+}
+
 DecodedInput Ignored() {
   DecodedInput d;
   d.kind = DecodedInput::kIgnored;
@@ -94,7 +116,7 @@ Unit Make(size_t n, DecodedInput d) { return Unit{n, std::move(d)}; }
 Unit ParseText(std::string_view b, bool final, const DecoderOptions& o) {
   uint8_t lead = static_cast<uint8_t>(b[0]);
   if (lead < 0x80) return Make(1, KeyInput(CharWord(lead)));
-  if (!o.utf8) return Make(1, KeyInput(CharWord(lead)));
+  if (!o.utf8) return Make(1, TextInput(lead));
   size_t need;
   char32_t cp;
   if (lead >= 0xC2 && lead <= 0xDF) { need = 2; cp = lead & 0x1F; }
@@ -116,7 +138,7 @@ Unit ParseText(std::string_view b, bool final, const DecoderOptions& o) {
     if (c < lo || c > hi) return Make(i, Ignored());
     cp = cp << 6 | (c & 0x3F);
   }
-  return Make(need, KeyInput(CharWord(cp)));
+  return Make(need, TextInput(cp));
 }
 
 DecodedInput InterpretCsi(uint8_t prefix, const Params& p, std::string_view inter,
@@ -135,9 +157,9 @@ DecodedInput InterpretCsi(uint8_t prefix, const Params& p, std::string_view inte
   switch (final) {
     case 'u':
       if (first < 0) return Ignored();
-      return KeyInput(CodepointWord(first, Param(p, 0, 1), m));
+      return CodepointInput(first, Param(p, 0, 1), m);
     case '~':
-      if (first == 27) return KeyInput(CodepointWord(Param(p, 2, 0, 0), -1, m));
+      if (first == 27) return CodepointInput(Param(p, 2, 0, 0), -1, m);
       if (first == 200) return Marker(DecodedInput::kPasteBegin);
       if (first == 201) return Ignored();  // a paste end outside a paste
       return KeyInput(TildeWord(first, m));

@@ -57,6 +57,7 @@ struct DecodedInput {
     kPasteBegin,        // bracketed paste started / ended
     kPasteEnd,
     kIgnored,           // an unknown sequence, a reply, or a character dropped
+    kUnstorable,        // a typed character that code page 437 lacks (Ł, €, emoji)
   };
   Kind kind = kKey;
   KeyWord key = 0;

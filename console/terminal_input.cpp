@@ -62,7 +62,7 @@ void SlangTerminal::HandleInputs() {
   bool dropped = false;
   while (decoder_.HasOutput()) {
     DecodedInput d = decoder_.Pop();
-    if (d.kind == DecodedInput::kKey && FormHidden()) {
+    if ((d.kind == DecodedInput::kKey || d.kind == DecodedInput::kUnstorable) && FormHidden()) {
       // No key acts on a form the user cannot see (the size notice shows
       // instead): each is dropped, the bell says so.
       dropped = true;
@@ -84,7 +84,12 @@ void SlangTerminal::HandleInputs() {
 }
 
 void SlangTerminal::DropNonKeys() {
-  while (!inputs_.empty() && inputs_.front().kind != DecodedInput::kKey) inputs_.pop_front();
+  while (!inputs_.empty() && inputs_.front().kind != DecodedInput::kKey) {
+    // Refused in its turn among the keys, so the reason outlasts the keys
+    // typed before it.
+    if (inputs_.front().kind == DecodedInput::kUnstorable) RefuseUnstorable();
+    inputs_.pop_front();
+  }
 }
 
 bool SlangTerminal::HasKey() {

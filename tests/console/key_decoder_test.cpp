@@ -206,6 +206,41 @@ TEST(KeyDecoder, RepliesAndUnknownSequencesAreSwallowedWhole) {
   EXPECT_EQ(replies_seen[1].kind, DecodedInput::kDeviceAttributes);
 }
 
+// A typed character that code page 437 lacks is reported as such (the
+// console refuses it with the bell), in every encoding a terminal may type
+// it in; controls, broken UTF-8 and modified keys without a PC word are
+// merely ignored.
+TEST(KeyDecoder, CharactersCodePage437LacksAreReportedNotDropped) {
+  DecoderOptions latin1;
+  latin1.utf8 = false;
+  const struct {
+    const char* what;
+    std::string bytes;
+    DecoderOptions options;
+    DecodedInput::Kind kind;
+  } cases[] = {
+      {"UTF-8 \u0141", "\xc5\x81", {}, DecodedInput::kUnstorable},
+      {"UTF-8 euro sign", "\xe2\x82\xac", {}, DecodedInput::kUnstorable},
+      {"UTF-8 emoji", "\xf0\x9f\x98\x80", {}, DecodedInput::kUnstorable},
+      {"modifyOtherKeys shifted \u0141", "\x1b[27;2;321~", {}, DecodedInput::kUnstorable},
+      {"CSI-u \u0142", "\x1b[322u", {}, DecodedInput::kUnstorable},
+      {"Latin-1 currency sign", "\xa4", latin1, DecodedInput::kUnstorable},
+      {"Latin-1 C1 control", "\x85", latin1, DecodedInput::kIgnored},
+      {"UTF-8 C1 control", "\xc2\x85", {}, DecodedInput::kIgnored},
+      {"invalid UTF-8", "\xff", {}, DecodedInput::kIgnored},
+      {"Ctrl-\u0141", "\x1b[27;5;321~", {}, DecodedInput::kIgnored},
+      {"kitty key without a PC word (F13)", "\x1b[57376u", {}, DecodedInput::kIgnored},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + Show(c.bytes));
+    auto in = con::DecodeAll(c.bytes + "Z", c.options);
+    ASSERT_EQ(in.size(), 2u);
+    EXPECT_EQ(in[0].kind, c.kind);
+    EXPECT_EQ(in[0].bytes, c.bytes);
+    EXPECT_EQ(in[1].key, 0x2C5A);
+  }
+}
+
 TEST(KeyDecoder, OverlongSequencesAreSwallowedHoweverSplit) {
   const std::string sequences[] = {
       "\x1b[" + std::string(150, '1') + "~",           // CSI past the length kept

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The form in Debian's xterm with its default settings, keys typed as X key
 # events: Alt-B keeps the field and redraws (not the "â" an 8-bit Alt
-# gives), typed é, ü and ñ arrive as characters, Ctrl-C and Ctrl-Z are keys
-# (no signal ends or stops the program), and Ctrl-Enter ends the form
-# without saving (not the Enter a plain xterm sends for it).  The xterm
+# gives), typed é, ü and ñ arrive as characters and Ł is refused, Ctrl-C
+# and Ctrl-Z are keys (no signal ends or stops the program), and Ctrl-Enter
+# ends the form without saving (not the Enter a plain xterm sends for it).  The xterm
 # modes that make this so are given back at the end, on a signal and while
 # the program is stopped.
 source "$(dirname "$0")/xterm_lib.sh"
@@ -35,7 +35,7 @@ x_type "x"
 x_key Tab
 x_type "BF"
 x_key Tab
-x_type "éüñ"
+x_type "éüŁñ"  # Ł refused: code page 437 lacks it
 x_key ctrl+z
 x_alive || fail "Ctrl-Z ended the program"
 x_key Tab
