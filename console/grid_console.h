@@ -78,8 +78,12 @@ class GridConsole : public Console {
   const PhysicalFrame& ComposeFrame();
   const PhysicalFrame& Frame() const { return frame_; }
   const ScreenLayout& Layout() const { return layout_; }
+  // Whether the terminal is too small for the grid as it is, so that the
+  // layout may fold a row or hide the form; at 80x25 or more it does
+  // neither, and composing can wait until the frame is wanted.
+  bool TerminalShort() const { return term_rows_ < kRows || term_cols_ < kCols; }
   // The last composed frame shows the size notice: keys must not act.
-  bool FormHidden() const { return frame_.notice; }
+  bool FormHidden() const { return TerminalShort() && frame_.notice; }
   // A key has been handed to the program: a refusal shown ends.
   void KeyTaken() { refusal_.clear(); }
   // A typed character that code page 437 lacks is refused as a refused key

@@ -31,7 +31,7 @@ void MemoryConsole::Paste(std::string_view text) {
 
 void MemoryConsole::Settle() {
   for (;;) {
-    ComposeFrame();
+    if (TerminalShort()) ComposeFrame();
     if (keys_.empty()) return;
     const ScriptedKey& k = keys_.front();
     if (k.rows > 0) {
@@ -81,7 +81,7 @@ void MemoryConsole::ToneOff() {
 }
 
 void MemoryConsole::Delay(unsigned ms) {
-  ComposeFrame();
+  if (TerminalShort()) ComposeFrame();
   delays_.push_back(ms);
   if (tone_on_) tone_ms_ += ms;
 }

@@ -5,7 +5,8 @@
 // clear failure instead of hanging.
 //
 // It shows what a terminal of the size set would (Screen), composed where a
-// terminal flushes: before every key is looked for and every delay.  As on
+// terminal flushes (before every key is looked for and every delay) while
+// the size set may fold a row or hide the form, and when asked otherwise.  As on
 // a terminal, a key that comes while the size notice shows is dropped with
 // the bell.
 #pragma once
@@ -72,7 +73,9 @@ class MemoryConsole : public GridConsole {
   void ToneOn(unsigned hertz) override;
   void ToneOff() override;
   void Delay(unsigned ms) override;
-  void Flush() override { ComposeFrame(); }
+  void Flush() override {
+    if (TerminalShort()) ComposeFrame();
+  }
 
   // With `real` set, Exit calls std::exit (for death tests); otherwise it
   // throws ExitCalled.
