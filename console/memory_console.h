@@ -63,7 +63,7 @@ class MemoryConsole : public GridConsole {
   void Type(std::string_view text);
   // The same characters as a paste brings them (LastKeyPasted is true).
   void Paste(std::string_view text);
-  size_t PendingKeys() const { return keys_.size(); }  // resizes included
+  size_t PendingKeys() const { return keys_.size(); }  // resizes and refused characters included
 
   bool KeyPressed() override;
   KeyWord ReadKey() override;

@@ -24,10 +24,12 @@ wait_log() {  # TEXT: waits until the program has written TEXT
 x_display
 
 # Alt-B, the characters, Ctrl-Z and Ctrl-C (which leaves like Esc), then
-# Esc, Esc saves.
+# Esc, Esc saves; in xterm's own default size, 80x24, where the form shows
+# with an empty row left out.
 mkdir -p "$X_TMP/save"
-x_start "$X_TMP/save" "$BIN"
+X_GEOMETRY=80x24 x_start "$X_TMP/save" "$BIN"
 wait_log "brackenfly artists application"
+x_log_text | grep -qF "make the window larger" && fail "size notice at 80x24"
 x_type "Zo"
 x_key alt+b
 x_key End  # the redraw leaves the cursor at the field's start
@@ -44,6 +46,7 @@ wait_log "again to save"
 x_alive || fail "Ctrl-C ended the program"
 x_key Escape
 x_wait_exit || fail "Esc, Esc did not end the program"
+x_log_text | grep -qF "make the window larger" && fail "size notice at 80x24"
 [ "$(x_status)" = 0 ] || fail "exit status $(x_status)"
 expected_file "$X_TMP/expected" Alias=Zox Abbreviation=BF RealName=éüñ
 # Given back at the end, the cursor with xterm's Se, not ESC [ 0 q.

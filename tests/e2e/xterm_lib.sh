@@ -42,14 +42,14 @@ x_display() {
   export DISPLAY=":$(cat "$X_TMP/display")"
 }
 
-# x_start DIR CMD...: runs CMD in DIR in a new 80x25 xterm with a UTF-8
-# locale; its exit status goes to $X_TMP/status, what it wrote to
+# x_start DIR CMD...: runs CMD in DIR in a new xterm of $X_GEOMETRY
+# (default 80x25) with a UTF-8 locale; its exit status goes to $X_TMP/status, what it wrote to
 # $X_TMP/log.
 x_start() {
   local dir=$1
   shift
   rm -f "$X_TMP/status" "$X_TMP/shell" "$X_TMP/log"
-  LC_ALL=C.UTF-8 xterm -geometry 80x25 -l -lf "$X_TMP/log" -e bash -c \
+  LC_ALL=C.UTF-8 xterm -geometry "${X_GEOMETRY:-80x25}" -l -lf "$X_TMP/log" -e bash -c \
     'cd "$1" && echo $$ >"$2/shell.tmp" && mv "$2/shell.tmp" "$2/shell"; shift 2; "$@"
      echo $? >"'"$X_TMP"'/status.tmp"; mv "'"$X_TMP"'/status.tmp" "'"$X_TMP"'/status"' \
     x "$dir" "$X_TMP" "$@" &
