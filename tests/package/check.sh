@@ -10,6 +10,8 @@
 #   man       every installed page clean under mandoc -Tlint, shown by man -l
 #   deb       cpack's .deb: its files are the install's under /usr, its
 #             control fields, and the bf-appl unpacked from it runs
+#   subdir    the same consumer in a project that has targets named console,
+#             entry and app of its own and adds this one with add_subdirectory
 #   readme    the README's consumer is tests/consumer, word for word
 # Environment: BF_SOURCE_DIR, BF_BUILD_DIR, BF_PKG_WORK (scratch folder, the
 # install step makes it), BF_LIBDIR, BF_CONFIG, BF_VERSION, BF_STATIC.
@@ -143,6 +145,27 @@ deb)
   [ "$out" = "bf-appl $BF_VERSION" ] || fail "the unpacked bf-appl says: $out"
   grep -qx "prefix=/usr" "$root/usr/$BF_LIBDIR/pkgconfig/bfentry-entry.pc" \
     || fail "the packaged bfentry-entry.pc does not name /usr"
+  ;;
+subdir)
+  probe=$work/subdir-consumer
+  rm -rf "$probe" && mkdir -p "$probe"
+  cat >"$probe/CMakeLists.txt" <<PROBE
+cmake_minimum_required(VERSION 3.25)
+project(probe CXX)
+set(CMAKE_CXX_STANDARD 20)
+# Names a project of its own may well use.
+add_library(console INTERFACE)
+add_library(entry INTERFACE)
+add_library(app INTERFACE)
+add_subdirectory("$src" bfentry)
+add_executable(hello-entry "$src/tests/consumer/main.cpp")
+target_link_libraries(hello-entry PRIVATE bfentry::entry)
+PROBE
+  cmake -S "$probe" -B "$probe/build" -DBF_TESTS=OFF -DBF_BENCH=OFF \
+    >"$probe/log" 2>&1 || { cat "$probe/log" >&2; fail "add_subdirectory does not configure"; }
+  cmake --build "$probe/build" --target hello-entry -j4 >>"$probe/log" 2>&1 \
+    || { tail -n 30 "$probe/log" >&2; fail "the consumer does not build through add_subdirectory"; }
+  check_consumer "$probe/build/hello-entry"
   ;;
 readme)
   # The first ```cpp and ```cmake blocks of the programmer section.
