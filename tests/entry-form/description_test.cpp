@@ -79,6 +79,9 @@ clear_first = false
 help = "Four digits"
 validate = '\d{4}'
 message = "Four digits, please."
+[[field]]
+name = "other"  # the cursor needs a field that is not skipped
+width = 1
 )");
   EXPECT_EQ(d.title, "Caf\x82");  // code page 437
   EXPECT_EQ(d.wrap, Wrap::kRecord);
@@ -207,6 +210,8 @@ const BadCase kBadCases[] = {
     {"non-ASCII string value in an array of several lines",
      "[colours]\ntitle = [\n  \"\xce\x9f\", # \xce\x9f\n  '\xce\x9f'\n]\n" + kOk,
      "f.toml:2:9: 'title' must be an integer, not an array"},
+    {"every field skipped", "[[field]]\nname = \"a\"\nwidth = 3\nskipped = true\n",
+     "f.toml:1:1: every field is skipped: the cursor has nowhere to go"},
     {"first problem in file order wins", "[[field]]\nzzz = 1\naaa = 2\n",
      "f.toml:2:1: unknown key 'zzz' (the nearest known key is 'row')"},
 };

@@ -138,6 +138,25 @@ TEST_F(RunnerTest, RecordsGoForwardAndBackAndEveryOneIsKept) {
                 "Record 1 of 3 ");
 }
 
+TEST_F(RunnerTest, EnterOnAProtectedFieldMovesOn) {
+  const Description d = Read(R"(
+[[field]]
+name = "id"
+width = 4
+value = "B-42"
+protected = true
+[[field]]
+name = "note"
+width = 5
+)");
+  console.PushKeys({kEnter});
+  console.Type("hi");
+  console.PushKeys({kF10});
+  const RunResult r = RunForm(d, Initial(d), false);
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(r.records[0], (std::vector<std::string>{"B-42", "hi"}));
+}
+
 TEST_F(RunnerTest, PageKeysDoNothingWithOneRecord) {
   const Description d = Read(kTwoFields);
   console.Type("aa11");

@@ -438,6 +438,8 @@ Description Read(const toml::table& root) {
     start.begin = {1, 1};
     Fail(start, "the description has no [[field]]");
   }
+  if (std::all_of(d.fields.begin(), d.fields.end(), [](const FieldSpec& f) { return f.skipped; }))
+    Fail(placed.back().header, "every field is skipped: the cursor has nowhere to go");
   Layout(d.fields, placed);
   return d;
 }

@@ -189,7 +189,13 @@ RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
       result.done = true;
       break;
     }
-    if (code == entry::cmdQuit) break;
+    // No field the cursor can go to gives cmdNone at once, every time: the
+    // reader refuses such descriptions, and this keeps the loop from spinning.
+    if (code == entry::cmdQuit || code == entry::cmdNone) break;
+    if (code == entry::cmdUser0) {  // Enter on a protected field: on to the next
+      start = static_cast<uint16_t>((screen.CurFieldNum + 1) % screen.FieldCount);
+      continue;
+    }
     if (!several_records) continue;
     if (code == entry::cmdNextRecord) {
       if (g_session.record + 1 == result.records.size()) result.records.push_back(initial);
