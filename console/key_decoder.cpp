@@ -208,7 +208,9 @@ Unit ParseCsi(std::string_view b, bool final, uint8_t& overflow) {
   }
   size_t params_end = i;
   // rxvt's Shift-"~" keys end in '$', which is otherwise an intermediate.
-  if (i < b.size() && b[i] == '$' && prefix == 0 && params_end > params_begin) {
+  // Only within the length kept: past it the sequence is overlong however
+  // its bytes were read.
+  if (i < end && b[i] == '$' && prefix == 0 && params_end > params_begin) {
     Params p = ParseParams(b.substr(params_begin, params_end - params_begin));
     return Make(i + 1, InterpretCsi(0, p, {}, '$'));
   }
@@ -368,9 +370,15 @@ void KeyDecoder::Parse(bool final) {
       u = ContinueCsi(rest, final, overflow_);
     } else if (overflow_ == kStringOverflow) {
       u = StringBody(rest, 0, final, overflow_);
+    } else if (in_paste_ || paste_cut_) {
+      u = ParsePaste(rest, final, options_);
+      if (paste_cut_ && u.length > 0) {
+        // The rest of a cut-off paste: dropped, its end included.
+        if (u.input.kind == DecodedInput::kPasteEnd) paste_cut_ = false;
+        u.input = Ignored();
+      }
     } else {
-      u = in_paste_ ? ParsePaste(rest, final, options_)
-                    : ParseGround(rest, final, options_, overflow_);
+      u = ParseGround(rest, final, options_, overflow_);
     }
     // An overlong sequence that ended just before these bytes: decode them
     // afresh.
@@ -385,31 +393,38 @@ void KeyDecoder::Parse(bool final) {
   buf_.erase(0, pos);
 }
 
-void KeyDecoder::Resolve() {
+void KeyDecoder::Resolve(int64_t now_ms) {
   Parse(true);
   overflow_ = kNoOverflow;  // after a pause, what comes is new input
-  if (in_paste_) {
+  if (paste_cut_) {
+    paste_cut_ = false;  // silent again for as long: keys count again
+  } else if (in_paste_) {
+    // The paste is over for the program; whatever of it still comes is
+    // dropped, timed from now.
     in_paste_ = false;
+    paste_cut_ = true;
+    last_byte_ms_ = now_ms;
     out_.push_back(Marker(DecodedInput::kPasteEnd));
   }
 }
 
 std::optional<int64_t> KeyDecoder::Deadline() const {
-  if (in_paste_) return last_byte_ms_ + options_.paste_timeout_ms;
+  if (in_paste_ || paste_cut_) return last_byte_ms_ + options_.paste_timeout_ms;
   if (!buf_.empty() || overflow_ != kNoOverflow) return last_byte_ms_ + options_.esc_delay_ms;
   return std::nullopt;
 }
 
 void KeyDecoder::Expire(int64_t now_ms) {
   std::optional<int64_t> d = Deadline();
-  if (d && now_ms >= *d) Resolve();
+  if (d && now_ms >= *d) Resolve(now_ms);
 }
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms) {
   if (bytes.empty()) return;
-  Expire(now_ms);
+  // No deadline is judged here: these bytes may be the rest of what waits,
+  // sent in time but read late because the program was busy.
   buf_.append(bytes);
-  last_byte_ms_ = now_ms;
+  last_byte_ms_ = std::max(last_byte_ms_, now_ms);
   Parse(false);
 }
 

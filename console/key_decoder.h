@@ -2,8 +2,8 @@
 // the high byte, character in the low byte, 0 for extended keys), as a PC
 // BIOS would deliver them.
 //
-// The decoder is a pure function of the bytes and the time they arrived: it
-// reads no clock and no terminal.  It understands xterm, tmux, screen and
+// The decoder is a pure function of the bytes, the times they were read
+// and the times the caller saw silence: it reads no clock and no terminal.  It understands xterm, tmux, screen and
 // rxvt CSI and SS3 sequences with modifier parameters, the "~" keys, the
 // Linux console's F-keys (ESC [ [ A..E), CSI-u and the kitty keyboard
 // protocol's "disambiguate" level, xterm's modifyOtherKeys, UTF-8, and
@@ -12,8 +12,13 @@
 //
 // Timing: an ESC that could still begin a sequence waits for the next byte
 // for `esc_delay_ms`; if none comes by then it is the Esc key (or Alt plus
-// the byte after it).  Callers feed bytes with the time they arrived and
-// call Expire() when Deadline() has passed.
+// the byte after it).  A timeout is silence seen, never time passed: callers
+// feed every byte the terminal has sent before they judge a deadline, and
+// call Expire() only when a wait until Deadline() brought no byte.  A busy
+// program thus never splits a key, and never ends a paste, that the
+// terminal sent in time.  Inside a bracketed paste no byte acts as a key
+// other than a character; a paste that goes silent for `paste_timeout_ms`
+// is ended and the rest of it, should it come, dropped.
 #pragma once
 
 #include <cstdint>
@@ -83,13 +88,18 @@ class KeyDecoder {
   const DecoderOptions& options() const { return options_; }
   void set_options(const DecoderOptions& o) { options_ = o; }
 
-  // Bytes that arrived at `now_ms` (a monotonic clock in milliseconds).
-  // A pending sequence whose deadline has passed is resolved first.
+  // Bytes read at `now_ms` (a monotonic clock in milliseconds; they
+  // arrived then or, if the program was busy, earlier).  Feeding never
+  // resolves anything by time: bytes that waited to be read belong with
+  // what came before them.
   void Feed(std::string_view bytes, int64_t now_ms);
-  // Resolves a pending sequence if its deadline is at or before `now_ms`.
+  // Resolves what waits if its deadline is at or before `now_ms`.  Call it
+  // only when no byte came since the last Feed: after a wait that ended
+  // with nothing to read, once everything already sent has been fed.
   void Expire(int64_t now_ms);
-  // When Expire must be called, while an incomplete sequence (or a
-  // bracketed paste) waits for more bytes.
+  // When Expire must be called, while an incomplete sequence, a bracketed
+  // paste or the rest of a cut-off paste waits for more bytes.  A deadline
+  // expired may leave one more, later (a cut-off paste's rest).
   std::optional<int64_t> Deadline() const;
   bool InPaste() const { return in_paste_; }
 
@@ -100,12 +110,16 @@ class KeyDecoder {
 
  private:
   void Parse(bool final);
-  void Resolve();
+  void Resolve(int64_t now_ms);
 
   DecoderOptions options_;
   std::string buf_;  // bytes not yet decoded (an incomplete sequence)
   int64_t last_byte_ms_ = 0;
   bool in_paste_ = false;
+  // A paste the terminal went silent in for paste_timeout_ms was ended for
+  // the program; until its end comes, or silence again for as long, the
+  // rest of it is dropped, never typed.
+  bool paste_cut_ = false;
   uint8_t overflow_ = 0;  // an overlong sequence is still being swallowed
   std::deque<DecodedInput> out_;
 };

@@ -1,8 +1,8 @@
 // The terminal backend's input side: waits on the terminal and the signal
-// self-pipe together, feeds what arrives to the key decoder with its arrival
-// time, and queues the decoder's output.  The decoder's deadline (a lone Esc,
-// an unfinished sequence or paste) bounds every wait, so its timers expire
-// without further input.  Answers to the keyboard protocol query are taken
+// self-pipe together, feeds what arrives to the key decoder with the time
+// it was read, and queues the decoder's output.  The decoder's deadline (a
+// lone Esc, an unfinished sequence or paste) bounds every wait, so its
+// timers expire without further input.  Answers to the keyboard protocol query are taken
 // out here; paste begin and end mark the keys between them as pasted.  A
 // terminal that goes away ends the program as a hang-up would.  While the
 // form is hidden behind the size notice, keys are dropped as they arrive.
@@ -43,16 +43,21 @@ void SlangTerminal::Pump(int timeout_ms) {
   if (r < 0 && errno != EINTR) HangUp();
   if (r > 0 && (p[1].revents & POLLIN)) DrainWake();
   if (r > 0 && (p[0].revents & POLLNVAL)) HangUp();
+  bool got_bytes = false;
   if (r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buf[4096];
     ssize_t n = read(g_sig.in_fd, buf, sizeof buf);
     if (n > 0) {
       decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
+      got_bytes = true;
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       HangUp();
     }
   }
-  decoder_.Expire(NowMs());
+  // A deadline is judged only at the end of a wait that brought no byte:
+  // bytes that waited while the program was busy (a bell, a stalled
+  // terminal) are read, and belong with what came before them, first.
+  if (!got_bytes) decoder_.Expire(NowMs());
   // A resize first: keys are judged by what the terminal shows now.
   HandleSignals();
   HandleInputs();

@@ -6,8 +6,9 @@
 //     keys than bytes;
 //   - every key has at least one byte behind it;
 //   - a deadline never lies before the time of the last bytes, and expiring
-//     at the deadline resolves everything (so the backend never spins and
-//     decoding always ends);
+//     at a deadline leaves at most one more, later than it (the end of a
+//     cut-off paste's remainder), whose expiry resolves everything (so the
+//     backend never spins and decoding always ends);
 //   - inside a bracketed paste only characters arrive, never a control or
 //     an extended key;
 //   - bursts that arrive at the same moment decode as one burst would.
@@ -68,7 +69,10 @@ class Checker {
   explicit Checker(const con::DecoderOptions& o) : decoder_(o) {}
 
   void Feed(const std::string& bytes, int64_t now) {
-    if (auto d = decoder_.Deadline(); d && *d <= now) Expire(*d);
+    // The backend waited for these bytes: a deadline passed in the wait
+    // expired when it passed.
+    for (int round = 0; round < 2; ++round)
+      if (auto d = decoder_.Deadline(); d && *d <= now) Expire(*d, round);
     fed_ += bytes;
     decoder_.Feed(bytes, now);
     Drain();
@@ -80,17 +84,20 @@ class Checker {
 
   // Resolves whatever waits, as the backend does when its wait times out.
   void Finish() {
-    if (auto d = decoder_.Deadline()) Expire(*d);
+    for (int round = 0; round < 2; ++round)
+      if (auto d = decoder_.Deadline()) Expire(*d, round);
     if (out_ != fed_) throw Broken("bytes fed and bytes decoded differ at the end");
   }
 
   const std::vector<con::DecodedInput>& inputs() const { return inputs_; }
 
  private:
-  void Expire(int64_t at) {
+  // `round` 0: the first deadline passed since the last bytes; 1: the one
+  // it left.
+  void Expire(int64_t at, int round) {
     decoder_.Expire(at);
     Drain();
-    if (auto d = decoder_.Deadline())
+    if (auto d = decoder_.Deadline(); d && (round == 1 || *d <= at))
       throw Broken("expiring at the deadline " + std::to_string(at) +
                    " left a new deadline " + std::to_string(*d));
   }

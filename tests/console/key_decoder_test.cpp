@@ -313,7 +313,11 @@ TEST(KeyDecoder, EscTiming) {
     DecoderOptions o;
     o.esc_delay_ms = c.esc_delay;
     KeyDecoder d(o);
-    for (auto& [t, bytes] : c.reads) d.Feed(bytes, t);
+    // Each read ends a wait: a deadline before it passed in silence.
+    for (auto& [t, bytes] : c.reads) {
+      d.Expire(t);
+      d.Feed(bytes, t);
+    }
     d.Expire(100000);
     EXPECT_EQ(KeysOf(d.output()), c.keys);
   }
@@ -343,7 +347,13 @@ TEST(KeyDecoder, PasteWithoutEndStopsAfterSilence) {
   EXPECT_TRUE(d.InPaste());
   d.Expire(2000);
   EXPECT_FALSE(d.InPaste());
+  // What comes soon after the cut is the paste's rest: dropped.
+  ASSERT_EQ(d.Deadline(), 4000);
   d.Feed("\r", 2100);
+  ASSERT_EQ(d.Deadline(), 4100);
+  d.Expire(4100);
+  EXPECT_FALSE(d.Deadline().has_value());
+  d.Feed("\r", 5000);
   EXPECT_EQ(KeysOf(d.output()), (std::vector<KeyWord>{0x1E61, 0x1C0D}));
 }
 
