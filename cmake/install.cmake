@@ -11,7 +11,7 @@ include(CMakePackageConfigHelpers)
 set(BF_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/bfentry)
 
 # The programs a system gets, each with its page in section 1 of man/.
-set(BF_INSTALLED_PROGRAMS bf-appl bf-keys)
+set(BF_INSTALLED_PROGRAMS bf-appl bf-keys entry-form)
 
 install(TARGETS ${BF_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -69,6 +69,8 @@ endforeach()
 install(FILES README.md DESTINATION ${BF_DOC_DIR})
 file(GLOB BF_SHOWCASE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/showcase/*)
 install(FILES ${BF_SHOWCASE_FILES} DESTINATION ${BF_DOC_DIR}/examples/showcase)
+file(GLOB BF_FORM_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/forms/*.toml)
+install(FILES ${BF_FORM_FILES} DESTINATION ${BF_DOC_DIR}/examples/forms)
 
 # One Debian package of the whole tree.  The programs link statically when
 # the static terminal library is there (BF_STATIC); dpkg-shlibdeps then finds
@@ -78,7 +80,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "brackenfly artists <membership@brackenfly.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode membership application form and its data-entry screen engine")
 set(CPACK_PACKAGE_DESCRIPTION "bf-appl is a full-screen membership application form for Linux terminals.
-It comes with bf-keys, which shows what a terminal sends for each key, and
+It comes with entry-form, entry screens for shell scripts from a TOML
+description, bf-keys, which shows what a terminal sends for each key, and
 the bfentry engine it is built on (static libraries, headers, a CMake package
 and pkg-config files) for programs of your own.")
 # Install with DESTDIR under the real prefix, so the .pc files name /usr and
