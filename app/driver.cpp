@@ -1,10 +1,13 @@
 #include "app/driver.h"
 
+#include <filesystem>
 #include <string>
 
 #include "app/file_writer.h"
+#include "app/key_help.h"
 #include "app/record.h"
 #include "app/template.h"
+#include "console/cp437.h"
 #include "entry/edit_loop.h"
 #include "entry/keys.h"
 #include "entry/state.h"
@@ -107,6 +110,7 @@ void StartUp() {
 
   entry::InitEntryScreen(ApplicationScreen);
   entry::engine.GetKeyHook = &WaitKey;
+  entry::engine.HelpRoutine = &ShowKeyHelp;
   entry::AddCommand(entry::cmdUser1, 1, kKeyAltB, 0);
   entry::AddCommand(entry::cmdUser2, 1, kKeyF2, 0);
   entry::SetWrapMode(ApplicationScreen, 1);
@@ -150,7 +154,58 @@ void Finish() {
   ShowCentred(SendToMessage(), 10);
 }
 
+// UTF-8 text (a file name) as code page 437 bytes for the screen: a
+// character the code page lacks, and any byte that is not valid UTF-8,
+// shows as '?'.
+std::string ScreenText(std::string_view utf8) {
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool valid = extra >= 0 && i + extra < utf8.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const auto c = static_cast<uint8_t>(utf8[i + k]);
+      if ((c & 0xC0) != 0x80) valid = false;
+      else cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    if (cp < 0x80 && cp >= 0x20 && cp != 0x7F) out += static_cast<char>(cp);
+    else if (auto byte = con::UnicodeToCp437(cp)) out += static_cast<char>(*byte);
+    else out += '?';
+  }
+  return out;
+}
+
+// The working directory for messages; a directory that cannot be named
+// (removed while the form runs, or no longer reachable) is described.
+std::string CurrentDirectoryName() {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::current_path(ec);
+  return ec ? std::string("the current directory") : dir.string();
+}
+
 }  // namespace
+
+std::string SaveFailedMessage(std::string_view directory, std::string_view reason) {
+  const std::string head = std::string("Cannot save ") + ApplicationFileName + " in ";
+  const std::string tail = std::string(": ") + std::string(reason);
+  std::string dir = ScreenText(directory);
+  // A long directory keeps its last part, the one most likely to tell it
+  // apart; the message then still fits the message line.
+  constexpr std::string_view kElided = "...";
+  const size_t room = kMessageWidth > head.size() + tail.size() + kElided.size()
+                          ? kMessageWidth - head.size() - tail.size()
+                          : kElided.size() + 1;
+  if (dir.size() > room) dir = std::string(kElided) + dir.substr(dir.size() - (room - kElided.size()));
+  return head + dir + tail;
+}
 
 void ShowCentred(std::string_view text, int row) {
   std::string line(text);
@@ -186,8 +241,7 @@ bool ConfirmSave() {
     const SaveResult result = WriteApplicationFile();
     saved = result.saved;
     if (!saved) {
-      ShowCentred(std::string("'") + ApplicationFileName + "' was not saved: " + result.reason,
-                  24);
+      ShowCentred(SaveFailedMessage(CurrentDirectoryName(), result.reason), 24);
       ShowCentred("fix the cause and press Esc, Esc to save again", 25);
     }
   }

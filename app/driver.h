@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -33,6 +34,12 @@ con::KeyWord WaitKey();
 // Clears the screen in the current text attribute and shows the title on
 // row 1 and a blank message line on row 25.
 void DrawTitle();
+
+// The message for a save that failed: "Cannot save bf-appl.app in
+// /srv/forms: Permission denied".  The directory (a UTF-8 path) is shown in
+// code page 437, '?' for what that lacks; one too long for the 78-column
+// message line keeps its end, after "...".
+std::string SaveFailedMessage(std::string_view directory, std::string_view reason);
 
 // Asks for a second Esc and on it writes the application file.  True only
 // when the file was saved; a failed save shows its reason on rows 24 and 25.

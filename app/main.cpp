@@ -5,25 +5,24 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/key_help.h"
 #include "console/terminal_console.h"
 
 namespace {
 
-constexpr const char* kHelp =
+constexpr const char* kUsage =
     "Usage: bf-appl [OPTION]\n"
     "Fill in the brackenfly artists membership application form, full screen\n"
-    "in this terminal.  Esc, then Esc again, writes the page on screen to\n"
-    "'bf-appl.app' in the current directory.\n"
+    "in this terminal.  Esc, then Esc again, writes the application on screen\n"
+    "to 'bf-appl.app' in the current directory.  Alias, Abbreviation and Join\n"
+    "as must be filled in before an application can be left or the form ended\n"
+    "without saving.\n"
     "\n"
-    "Keys:\n"
-    "  Tab, Enter, Up, Down   next or previous field\n"
-    "  PgDn, PgUp             next or previous application (up to 20)\n"
-    "  Esc Esc                save the application on screen and quit\n"
-    "  Ctrl-Enter             quit without saving\n"
-    "Alias, Abbreviation and Join as must be filled in before a page can be\n"
-    "left or the program ended with Ctrl-Enter.\n"
+    "Keys (F1 in the form shows them too):\n";
+
+constexpr const char* kOptions =
     "\n"
-    "      --help     display this help and exit\n"
+    "  -h, --help     display this help and exit\n"
     "      --version  output version information and exit\n";
 
 }  // namespace
@@ -31,7 +30,7 @@ constexpr const char* kHelp =
 int main(int argc, char** argv) {
   bool help = false, version = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       help = true;
     } else if (std::strcmp(argv[i], "--version") == 0) {
       version = true;
@@ -42,7 +41,9 @@ int main(int argc, char** argv) {
     }
   }
   if (help) {
-    std::fputs(kHelp, stdout);
+    std::fputs(kUsage, stdout);
+    std::fputs(app::KeyHelpText().c_str(), stdout);
+    std::fputs(kOptions, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (version) {

@@ -19,8 +19,8 @@ constexpr const char* kHelp =
     "the bytes, the PC key word, and the command the key is bound to.\n"
     "Press Esc three times in a row to end.\n"
     "\n"
-    "  --help     display this help and exit\n"
-    "  --version  output version information and exit\n";
+    "  -h, --help     display this help and exit\n"
+    "      --version  output version information and exit\n";
 
 // The bytes in a readable form: ESC as \e, other controls as ^X, bytes
 // beyond ASCII in hex.
@@ -107,13 +107,13 @@ void Line(con::Console& c, const std::string& text) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kHelp, stdout);
-      return 0;
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("bf-keys %s\n", BF_VERSION);
-      return 0;
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
     std::fprintf(stderr, "bf-keys: unrecognized argument '%s'; try 'bf-keys --help'\n", argv[i]);
     return 2;

@@ -21,7 +21,8 @@ constexpr const char* kHelp =
     "Ctrl-K D, 44 Esc, 32 Enter on the protected field).\n"
     "\n"
     "      --read-only  show and navigate the fields without changing them\n"
-    "      --help       display this help and exit\n";
+    "  -h, --help       display this help and exit\n"
+    "      --version    output version information and exit\n";
 
 // Writes the bytes as they are: a value may hold any byte, control
 // characters entered with Ctrl-P included.
@@ -39,8 +40,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--read-only") == 0) {
       read_only = true;
-    } else if (std::strcmp(argv[i], "--help") == 0) {
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("entry-showcase %s\n", BF_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
     } else {
       std::fprintf(stderr,

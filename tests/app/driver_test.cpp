@@ -349,7 +349,8 @@ TEST_F(DriverTest, FailedSaveShowsTheReasonAndKeepsThePages) {
   console.Arrive({kEsc});
   console.Arrive({kEsc});
   console.Then([&] {
-    ExpectMessageRow(24, std::string("'bf-appl.app' was not saved: ") + std::strerror(EISDIR));
+    ExpectMessageRow(24, "Cannot save bf-appl.app in " + dir_.path().string() + ": " +
+                             std::strerror(EISDIR));
     ExpectMessageRow(25, "fix the cause and press Esc, Esc to save again");
     EXPECT_EQ(app::PageNumber, 1);
     EXPECT_EQ(app::Pages[0].City.View(), "Harrowgate");
@@ -362,6 +363,31 @@ TEST_F(DriverTest, FailedSaveShowsTheReasonAndKeepsThePages) {
   const std::string file = app_test::ReadFile(app::ApplicationFileName);
   EXPECT_NE(file.find("        City Harrowgate           "), std::string::npos);
   EXPECT_EQ(Row(1).substr(0, 39), "brackenfly artists application ver 2.00");
+}
+
+TEST_F(DriverTest, SaveFailedMessageNamesTheDirectoryInScreenCharacters) {
+  struct Case {
+    std::string directory;
+    std::string message;
+  };
+  const std::string head = "Cannot save bf-appl.app in ";
+  const std::string tail = ": Permission denied";
+  // 78 columns less the fixed words leave 32 for the directory.
+  const std::string long_dir = "/home/" + std::string(40, 'a') + "/forms/2026/spring";
+  const Case cases[] = {
+      {"/srv/forms", head + "/srv/forms" + tail},
+      {"/", head + "/" + tail},
+      {long_dir, head + "..." + long_dir.substr(long_dir.size() - 29) + tail},
+      {"/home/ren\xC3\xA9" "e", head + "/home/ren\x82" "e" + tail},  // é is CP437 0x82
+      {"/data/\xC5\x81\xC3\xB3" "d\xC5\xBA", head + "/data/?\xA2" "d?" + tail},  // Ł, ź lacking
+      {"/bad/\xFF\xC3", head + "/bad/??" + tail},  // not UTF-8, cut sequence
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    const std::string message = app::SaveFailedMessage(c.directory, "Permission denied");
+    EXPECT_EQ(message, c.message);
+    EXPECT_LE(message.size(), 78u);
+  }
 }
 
 TEST_F(DriverTest, WaitKeyWaitsForInputInsteadOfSpinning) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A save that cannot be written, in a real terminal: the reason is shown on
-# rows 24 and 25, the program goes on with every page as it was, and Esc Esc
-# saves once the cause is gone.  Two causes: a directory standing where the
+# A save that cannot be written, in a real terminal: the directory and the
+# reason are shown on rows 24 and 25, the program goes on with every page as
+# it was, and Esc Esc saves once the cause is gone.  Two causes: a directory standing where the
 # file should go, and (when the test can run the form as an unprivileged
 # user) a directory without write permission.
 source "$(dirname "$0")/lib.sh"
@@ -12,14 +12,15 @@ BF_APPL="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 
 row() { e2e_screen | sed -n "${1}p" | sed 's/^ *//; s/ *$//'; }
 
-# save_refused REASON: Esc Esc shows REASON and leaves the program running.
+# save_refused DIRECTORY REASON: Esc Esc names DIRECTORY and REASON and
+# leaves the program running.
 save_refused() {
   e2e_keys Escape
   e2e_wait_for "Press Esc again to save the application" || fail "no save question"
   e2e_settle 0.2
   e2e_keys Escape
-  e2e_wait_for "was not saved" || fail "no message for the failed save"
-  [ "$(row 24)" = "'bf-appl.app' was not saved: $1" ] || fail "row 24: '$(row 24)'"
+  e2e_wait_for "Cannot save" || fail "no message for the failed save"
+  [ "$(row 24)" = "Cannot save bf-appl.app in $1: $2" ] || fail "row 24: '$(row 24)'"
   [ "$(row 25)" = "fix the cause and press Esc, Esc to save again" ] || fail "row 25: '$(row 25)'"
   e2e_settle
   [ -e "$E2E_TMP/status" ] && fail "the program ended after a failed save"
@@ -53,7 +54,7 @@ expect_page() {  # ALIAS ABBREVIATION JOINAS
 form_start
 mkdir "$E2E_DIR/bf-appl.app"
 fill_two_pages
-save_refused "Is a directory"
+save_refused "$(cd "$E2E_DIR" && pwd -P)" "Is a directory"
 [ -z "$(ls -A "$E2E_DIR/bf-appl.app")" ] || fail "something was written into the directory"
 [ "$(ls -A "$E2E_DIR")" = bf-appl.app ] || fail "a temporary file was left: $(ls -A "$E2E_DIR")"
 # Both pages are intact; the form still takes keys.
@@ -92,7 +93,7 @@ fi
 e2e_start -d "$E2E_TMP/ro" bash -c '"$@"; echo $? >"$0.tmp"; mv "$0.tmp" "$0"' \
   "$E2E_TMP/status" "${runner[@]}" "$BF_APPL"
 fill_two_pages
-save_refused "Permission denied"
+save_refused "$(cd "$E2E_TMP/ro" && pwd -P)" "Permission denied"
 [ -z "$(ls -A "$E2E_TMP/ro")" ] || fail "files appeared in the read-only directory"
 expect_page two T second
 e2e_keys PageUp

@@ -1,0 +1,182 @@
+// The form's key table: the README's key tables say the same, and F1 in the
+// form shows it over the whole screen and puts the form back untouched.
+#include "app/key_help.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/record.h"
+#include "app_test_support.h"
+#include "entry/screen.h"
+#include "entry/state.h"
+#include "session_console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_test::Batch;
+using app_test::SessionConsole;
+using app_test::Snapshot;
+using con::KeyWord;
+
+constexpr KeyWord kTab = 0x0F09, kEsc = 0x011B, kPgDn = 0x5100, kF1 = 0x3B00, kCtrlK = 0x250B,
+                  kIns = 0x5200;
+
+struct ReadmeGroup {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> rows;
+};
+
+// The "### name" groups of the README's "## Keys" section with the rows of
+// their two-column tables (header and rule rows left out).
+std::vector<ReadmeGroup> ReadmeKeyGroups() {
+  const char* src = std::getenv("BF_SOURCE_DIR");
+  const fs::path root = src ? fs::path(src) : fs::path(__FILE__).parent_path() / ".." / "..";
+  std::istringstream in(app_test::ReadFile(root / "README.md"));
+  std::vector<ReadmeGroup> groups;
+  bool in_keys = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) in_keys = line == "## Keys";
+    if (!in_keys) continue;
+    if (line.rfind("### ", 0) == 0) {
+      groups.push_back({line.substr(4), {}});
+    } else if (line.rfind("| ", 0) == 0 && !groups.empty() && line != "| Key | What it does |") {
+      const size_t bar = line.find(" | ");
+      groups.back().rows.emplace_back(line.substr(2, bar - 2),
+                                      line.substr(bar + 3, line.size() - bar - 5));
+    }
+  }
+  // Groups without a table (prose subsections) are not key groups.
+  std::erase_if(groups, [](const ReadmeGroup& g) { return g.rows.empty(); });
+  return groups;
+}
+
+TEST(KeyHelpTable, IsTheReadmesKeyTables) {
+  const std::vector<ReadmeGroup> readme = ReadmeKeyGroups();
+  const auto groups = app::KeyHelpGroups();
+  ASSERT_EQ(readme.size(), groups.size());
+  for (size_t g = 0; g < groups.size(); ++g) {
+    SCOPED_TRACE(std::string(groups[g].name));
+    EXPECT_EQ(readme[g].name, groups[g].name);
+    ASSERT_EQ(readme[g].rows.size(), groups[g].rows.size());
+    for (size_t r = 0; r < groups[g].rows.size(); ++r) {
+      EXPECT_EQ(readme[g].rows[r].first, groups[g].rows[r].keys);
+      EXPECT_EQ(readme[g].rows[r].second, groups[g].rows[r].action);
+    }
+  }
+}
+
+class KeyHelpSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = con::Install(&console);
+    entry::ResetEngineState();
+  }
+  void TearDown() override {
+    if (app::ApplicationScreen.FieldCount) entry::DisposeEntryScreen(app::ApplicationScreen);
+    con::Install(previous_);
+    entry::ResetEngineState();
+  }
+  int Session(const std::vector<Batch>& batches) {
+    for (const Batch& b : batches) console.AddBatch(b);
+    try {
+      return app::RunApplication();
+    } catch (const con::ScriptExhausted&) {
+      ADD_FAILURE() << "the program was still waiting for keys after the last batch";
+      return -1;
+    }
+  }
+  const Snapshot& After(size_t batch) const { return console.Snapshots().at(batch); }
+
+  SessionConsole console;
+  app_test::ScratchDir dir_;
+
+ private:
+  con::Console* previous_ = nullptr;
+};
+
+void ExpectSameScreen(const Snapshot& got, const Snapshot& want) {
+  for (int row = 1; row <= con::Console::kRows; ++row)
+    for (int col = 1; col <= con::Console::kCols; ++col)
+      ASSERT_EQ(got.At(row, col), want.At(row, col)) << "row " << row << " col " << col;
+  EXPECT_EQ(got.col, want.col);
+  EXPECT_EQ(got.row, want.row);
+  EXPECT_EQ(got.cursor_shape, want.cursor_shape);
+}
+
+TEST_F(KeyHelpSessionTest, F1ShowsEveryGroupOverTheWholeScreen) {
+  Session({{"ann", kF1}, {kEsc}, {kEsc}, {kEsc}});
+  const Snapshot& help = After(1);
+  EXPECT_EQ(help.cursor_shape, con::kCursorHidden);
+  const std::string title = "brackenfly artists application \xFA keys";
+  EXPECT_EQ(help.Text(1, 1, 80), " " + con::Centre(title, 78) + " ");
+  EXPECT_EQ(help.Text(25, 1, 80), " " + con::Centre("any key goes back to the form", 78) + " ");
+  EXPECT_EQ(help.At(1, 40).attr, app::MessageAttr);
+  EXPECT_EQ(help.Text(2, 1, 80), std::string(80, ' '));
+  // One screen row per key row from row 3, the group's name on its first;
+  // nothing of the form shows through.
+  int row = 3;
+  for (const app::KeyHelpGroup& g : app::KeyHelpGroups()) {
+    SCOPED_TRACE(std::string(g.name));
+    for (size_t r = 0; r < g.rows.size(); ++r, ++row) {
+      const std::string group = r == 0 ? std::string(g.name) : "";
+      std::string line = " " + group + std::string(9 - group.size(), ' ') +
+                         std::string(g.rows[r].keys) +
+                         std::string(42 - g.rows[r].keys.size(), ' ') + std::string(g.rows[r].action);
+      line.resize(80, ' ');
+      EXPECT_EQ(help.Text(row, 1, 80), line);
+      EXPECT_EQ(help.At(row, 2).attr, r == 0 ? app::MessageAttr : 0x07);
+      EXPECT_EQ(help.At(row, 11).attr, 0x07);
+      EXPECT_EQ(help.At(row, 53).attr, 0x07);
+    }
+  }
+  EXPECT_LE(row, 25);
+  for (; row <= 24; ++row) EXPECT_EQ(help.Text(row, 1, 80), std::string(80, ' '));
+}
+
+// Whatever key closes the help, the form is back cell for cell with its
+// cursor, that key does nothing else, and the field goes on being edited
+// where it was.
+TEST_F(KeyHelpSessionTest, AnyKeyClosesF1AndTheFormComesBackUntouched) {
+  struct Case {
+    const char* name;
+    KeyWord closing;
+  };
+  const Case cases[] = {
+      {"a character", con::CharKey('x')}, {"Esc", kEsc},   {"PgDn", kPgDn},
+      {"Ins", kIns},                      {"F1", kF1},     {"Ctrl-K", kCtrlK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    entry::ResetEngineState();
+    console = SessionConsole();
+    // Alias "ann" (a string field), then Age "1" (a number field): F1 in
+    // each, closed by the key, then one more character (the full Age moves
+    // on by itself).
+    const int code = Session({
+        {"ann"}, {kF1}, {c.closing}, {"e", kTab, "ab", kTab, kTab, "1"},
+        {kF1}, {c.closing}, {"2", kTab, kTab, kTab, kTab, "m", kTab},
+        {kEsc}, {kEsc},
+    });
+    EXPECT_EQ(code, 0);
+    ExpectSameScreen(After(3), After(1));
+    ExpectSameScreen(After(6), After(4));
+    EXPECT_TRUE(entry::engine.InsertMode);
+    // Saved from page 1 (a closing PgDn did not move on), as typed.
+    EXPECT_EQ(app::PageNumber, 1);
+    EXPECT_EQ(app::CurrentRecord.Alias.View(), "anne");
+    EXPECT_EQ(app::CurrentRecord.Abbreviation.View(), "ab");
+    EXPECT_EQ(app::CurrentRecord.Age.View(), "12");
+    EXPECT_EQ(app::CurrentRecord.JoinAs.View(), "m");
+    EXPECT_TRUE(console.Tones().empty());
+    entry::DisposeEntryScreen(app::ApplicationScreen);
+  }
+}
+
+}  // namespace

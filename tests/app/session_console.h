@@ -1,0 +1,75 @@
+// Shared by the form's session tests: key scripts in batches, as a person
+// types them, and a memory console that hands out one batch each time the
+// program waits with nothing left to read, taking a snapshot of what the
+// user sees (cells, cursor, status line) first.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/memory_console.h"
+
+namespace app_test {
+
+using con::KeyWord;
+
+struct Key {
+  std::vector<KeyWord> words;
+  Key(KeyWord k) : words{k} {}  // NOLINT: scripts mix keys and text
+  Key(const char* text) {       // NOLINT
+    for (const char* p = text; *p; ++p) words.push_back(con::CharKey(static_cast<uint8_t>(*p)));
+  }
+};
+using Batch = std::vector<Key>;
+
+// What the user sees while the program waits.
+struct Snapshot {
+  std::array<con::Cell, con::Console::kCols * con::Console::kRows> cells;
+  int col, row;
+  uint16_t cursor_shape;
+
+  std::string Text(int r, int from, int count) const {
+    std::string s;
+    for (int c = from; c < from + count; ++c) s += static_cast<char>(At(r, c).ch);
+    return s;
+  }
+  con::Cell At(int r, int c) const { return cells[(r - 1) * con::Console::kCols + (c - 1)]; }
+};
+
+// Hands out one batch of keys each time the program waits with none left,
+// taking a snapshot of the screen first.
+class SessionConsole : public con::MemoryConsole {
+ public:
+  void AddBatch(const Batch& batch) {
+    std::deque<KeyWord> keys;
+    for (const Key& k : batch) keys.insert(keys.end(), k.words.begin(), k.words.end());
+    batches_.push_back(keys);
+  }
+  bool KeyPressed() override { return !current_.empty(); }
+  KeyWord ReadKey() override {
+    while (current_.empty()) WaitForInput();
+    KeyWord k = current_.front();
+    current_.pop_front();
+    return k;
+  }
+  void WaitForInput() override {
+    if (!current_.empty()) return;
+    snapshots_.push_back({Cells(), WhereX(), WhereY(), CursorShape()});
+    if (batches_.empty()) throw con::ScriptExhausted();
+    current_ = batches_.front();
+    batches_.pop_front();
+  }
+  // Snapshot k is the screen after batch k; snapshot 0 the screen before
+  // any key.
+  const std::vector<Snapshot>& Snapshots() const { return snapshots_; }
+  size_t BatchesLeft() const { return batches_.size(); }
+
+ private:
+  std::deque<std::deque<KeyWord>> batches_;
+  std::deque<KeyWord> current_;
+  std::vector<Snapshot> snapshots_;
+};
+
+}  // namespace app_test
