@@ -5,9 +5,11 @@
 
 #include "app/file_writer.h"
 #include "app/key_help.h"
+#include "app/status_line.h"
 #include "app/record.h"
 #include "app/template.h"
 #include "console/cp437.h"
+#include "entry/alerts.h"
 #include "entry/edit_loop.h"
 #include "entry/keys.h"
 #include "entry/state.h"
@@ -79,6 +81,14 @@ void AddFields(entry::EntryScreen& screen) {
   if (numeric) entry::SetNumericOption(false);
 }
 
+// The engine's errors (a required field left blank) keep their beep and
+// show their reason on the status line until the next key.
+void RefuseWithReason(entry::EntryScreen& screen, uint8_t number, const entry::PStr& message) {
+  entry::Beep();
+  con::Get().ShowRefusal(
+      RefusalReason(screen, number, message.View(), entry::engine.CurrentCommand));
+}
+
 void StartUp() {
   con::Console& c = con::Get();
   for (ApplicationRecord& page : Pages) page = ApplicationRecord{};
@@ -114,6 +124,7 @@ void StartUp() {
   entry::AddCommand(entry::cmdUser1, 1, kKeyAltB, 0);
   entry::AddCommand(entry::cmdUser2, 1, kKeyF2, 0);
   entry::SetWrapMode(ApplicationScreen, 1);
+  ApplicationScreen.ErrorHook = &RefuseWithReason;
   entry::SetClearFirstOption(true);
   AddFields(ApplicationScreen);
 }
@@ -219,6 +230,9 @@ void ShowCentred(std::string_view text, int row) {
 
 con::KeyWord WaitKey() {
   con::Console& c = con::Get();
+  c.SetStatusLine(FormStatusLine(
+      PageNumber, MaxPages, entry::engine.InsertMode,
+      entry::engine.SequencePending ? PendingKeyName(entry::engine.SequenceFirstKey) : ""));
   while (!c.KeyPressed()) c.WaitForInput();
   return c.ReadKey();
 }

@@ -27,8 +27,8 @@ extern int PageNumber;
 // of the screen).  Direct write: the cursor does not move.
 void ShowCentred(std::string_view text, int row);
 
-// The form's key source: waits, without spinning, until a key is there and
-// returns it.
+// The form's key source: shows the form's state on the status line, waits,
+// without spinning, until a key is there and returns it.
 con::KeyWord WaitKey();
 
 // Clears the screen in the current text attribute and shows the title on

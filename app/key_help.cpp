@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "app/driver.h"
@@ -113,6 +114,8 @@ void ShowKeyHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t /*help_ind
 
   c.CursorHidden();
   DrawKeyHelp(c);
+  // The form's own line comes back with the next key the form reads.
+  c.SetStatusLine(std::string("Keys \xFA ") + std::string(kCloseHint));
   // The closing key is read here and dropped, so it never reaches the field.
   while (!c.KeyPressed()) c.WaitForInput();
   c.ReadKey();

@@ -254,7 +254,10 @@ uint8_t ReadCommand(const uint8_t* table, KeyHook get_key, KeyWord& key_word) {
     // buffer is full.  Such a sequence fails, and the keys read for it are
     // consumed like those of any other failed sequence.
     if (length == kKeyBufferSize) return cmdNone;
+    engine.SequencePending = length > 0;
     key_word = get_key ? get_key() : ReadKeyFromHook();
+    engine.SequencePending = false;
+    if (length == 0) engine.SequenceFirstKey = key_word;
     const auto ch = static_cast<uint8_t>(key_word & 0xFF);
     if (length + (ch != 0 ? 1 : 2) > kKeyBufferSize) return cmdNone;
     if (ch != 0 && length > 0) {

@@ -94,7 +94,9 @@ MatchResult MatchKeys(const uint8_t* table, const uint8_t* keys, int length,
 // Reads keys through `get_key` until they form a bound sequence or can no
 // longer become one; returns the command and leaves the last key in
 // `key_word`.  Second and later characters are folded to control codes
-// ("d" and "D" read as Ctrl-D).  At most 6 key bytes are collected.
+// ("d" and "D" read as Ctrl-D).  At most 6 key bytes are collected.  While
+// it waits for a second or later key, engine.SequencePending is set and
+// engine.SequenceFirstKey holds the first key of the sequence.
 uint8_t ReadCommand(const uint8_t* table, KeyHook get_key, KeyWord& key_word);
 
 // Binds one key (key_count 1) or two (key_count 2) to `command` in

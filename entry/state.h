@@ -28,6 +28,11 @@ struct EngineState {
   // --- keys
   std::array<uint8_t, kKeyTableCapacity + 1> KeyCommandTable{};  // [240] stays 0
   KeyHook GetKeyHook = nullptr;  // nullptr until reset: the console's ReadKey
+  // True while ReadCommand waits for a further key of a begun sequence
+  // (Ctrl-K, then D); SequenceFirstKey is the key that began it.  A key hook
+  // reads them to show the wait.
+  bool SequencePending = false;
+  KeyWord SequenceFirstKey = 0;
 
   // --- defaults copied into each new field
   uint16_t FieldOptions = 0x0268;

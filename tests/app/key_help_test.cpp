@@ -111,8 +111,11 @@ void ExpectSameScreen(const Snapshot& got, const Snapshot& want) {
 }
 
 TEST_F(KeyHelpSessionTest, F1ShowsEveryGroupOverTheWholeScreen) {
+  console.SetTerminalSize(30, 80);
   Session({{"ann", kF1}, {kEsc}, {kEsc}, {kEsc}});
   const Snapshot& help = After(1);
+  EXPECT_EQ(help.status, "Keys \xFA any key goes back to the form");
+  EXPECT_EQ(After(2).status, After(0).status);
   EXPECT_EQ(help.cursor_shape, con::kCursorHidden);
   const std::string title = "brackenfly artists application \xFA keys";
   EXPECT_EQ(help.Text(1, 1, 80), " " + con::Centre(title, 78) + " ");

@@ -29,6 +29,7 @@ struct Snapshot {
   std::array<con::Cell, con::Console::kCols * con::Console::kRows> cells;
   int col, row;
   uint16_t cursor_shape;
+  std::string status;  // the status line ("" on a terminal of 25 rows)
 
   std::string Text(int r, int from, int count) const {
     std::string s;
@@ -52,11 +53,12 @@ class SessionConsole : public con::MemoryConsole {
     while (current_.empty()) WaitForInput();
     KeyWord k = current_.front();
     current_.pop_front();
+    KeyTaken();  // a refusal shown ends with the key read after it
     return k;
   }
   void WaitForInput() override {
     if (!current_.empty()) return;
-    snapshots_.push_back({Cells(), WhereX(), WhereY(), CursorShape()});
+    snapshots_.push_back({Cells(), WhereX(), WhereY(), CursorShape(), StatusLineText()});
     if (batches_.empty()) throw con::ScriptExhausted();
     current_ = batches_.front();
     batches_.pop_front();

@@ -204,6 +204,44 @@ TEST_F(KeysTest, FailedSequenceDoesNotLeakItsLastKey) {
   EXPECT_EQ(last, Ch('a'));
 }
 
+// What a key hook sees of a begun sequence each time it is asked for a key:
+// nothing for the first key, the first key while a later one is awaited,
+// and nothing once the command is read.
+TEST_F(KeysTest, ABegunSequenceIsVisibleToTheKeyHookWhileItWaits) {
+  struct Case {
+    std::vector<KeyWord> keys;
+    std::vector<bool> pending;  // at each call of the hook
+  };
+  const Case cases[] = {
+      {{kCtrlK, kCtrlD}, {false, true}},
+      {{kCtrlQ, kEsc}, {false, true}},  // a failed sequence too
+      {{kTab}, {false}},
+      {{kF1}, {false}},
+  };
+  static std::vector<std::pair<bool, KeyWord>> seen;
+  static std::vector<KeyWord> script;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("keys " + Hex(c.keys));
+    seen.clear();
+    script = c.keys;
+    KeyWord kw = 0;
+    ReadCommand(engine.KeyCommandTable.data(), [] {
+      seen.emplace_back(engine.SequencePending, engine.SequenceFirstKey);
+      KeyWord k = script.front();
+      script.erase(script.begin());
+      return k;
+    }, kw);
+    ASSERT_EQ(seen.size(), c.pending.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].first, c.pending[i]) << "call " << i;
+      if (c.pending[i]) {
+        EXPECT_EQ(seen[i].second, c.keys[0]) << "call " << i;
+      }
+    }
+    EXPECT_FALSE(engine.SequencePending);
+  }
+}
+
 // Folding at the edges of its ranges, read through a table and key hook of
 // the caller's own.
 TEST_F(KeysTest, SecondKeysFoldAtTheRangeEdges) {
