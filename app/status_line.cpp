@@ -50,8 +50,8 @@ std::string RefusalReason(const entry::EntryScreen& screen, uint8_t number,
     if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
     list += names[i];
   }
-  return list + " must be filled in before " +
-         (leaving_page ? "leaving this application" : "the form can end");
+  // Imperative, so that the longest list still fits the 80 columns.
+  return "Fill in " + list + " before " + (leaving_page ? "leaving this application" : "ending");
 }
 
 }  // namespace app

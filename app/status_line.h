@@ -28,7 +28,8 @@ std::string PendingKeyName(con::KeyWord first_key);
 
 // The reason for an error the engine reports while `screen` runs, with
 // `command` the command being carried out: a blank required field names the
-// required fields when a page or the form was to be left, and the field
+// required fields when a page or the form was to be left ("Fill in Alias,
+// Abbreviation and Join as before leaving this application"), and the field
 // itself when only the field was.  Other errors give their message.
 std::string RefusalReason(const entry::EntryScreen& screen, uint8_t number,
                           std::string_view message, uint8_t command);

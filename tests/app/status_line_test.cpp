@@ -80,7 +80,7 @@ class StatusLineSessionTest : public ::testing::Test {
 };
 
 TEST_F(StatusLineSessionTest, FollowsPageModeRefusalsAndBegunCommands) {
-  const std::string required = "Alias, Abbreviation and Join as must be filled in before ";
+  const std::string required = "Fill in Alias, Abbreviation and Join as before ";
   struct Step {
     Batch keys;
     std::string status;  // shown once the keys are taken
@@ -92,7 +92,7 @@ TEST_F(StatusLineSessionTest, FollowsPageModeRefusalsAndBegunCommands) {
       {{kTab}, "Abbreviation must be filled in"},
       {{"b", kTab, kIns}, "Application 1 of 20 \xFA Overtype \xFA " + kKeys},
       {{kIns, kCtrlK}, "Application 1 of 20 \xFA Insert \xFA Ctrl-K ..."},
-      {{kCtrlD}, required + "the form can end"},
+      {{kCtrlD}, required + "ending"},
       {{"m", kPgDn}, "Application 2 of 20 \xFA Insert \xFA " + kKeys},
       {{kEsc}, "Application 2 of 20 \xFA Insert \xFA " + kKeys},
       {{kEsc}, ""},  // saves and ends: nothing shown after it
@@ -102,8 +102,10 @@ TEST_F(StatusLineSessionTest, FollowsPageModeRefusalsAndBegunCommands) {
   const std::vector<Snapshot> tall = Session(30, batches);
   ASSERT_EQ(tall.size(), steps.size());
   EXPECT_EQ(tall[0].status, "Application 1 of 20 \xFA Insert \xFA " + kKeys);
-  for (size_t i = 0; i + 1 < steps.size(); ++i)
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
     EXPECT_EQ(tall[i + 1].status, steps[i].status) << "after step " << i;
+    EXPECT_LE(steps[i].status.size(), 80u) << "step " << i;
+  }
   // Each refusal keeps its beep.
   EXPECT_EQ(console.Tones(), std::vector<con::Tone>(3, con::Tone{700, 100}));
 
