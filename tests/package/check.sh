@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The installed package, one step per ctest test:
 #   install   `cmake --install` into a fresh prefix; the tree holds exactly
-#             install-files.txt, and every header compiles on its own with
-#             only <prefix>/include on the path
+#             install-files.txt and nothing was written outside it, every
+#             program answers --version with the project's version, and
+#             every header compiles on its own with only <prefix>/include on
+#             the path
 #   cmake     tests/consumer built through find_package and run; the package
 #             accepts a request for 2.0 and refuses 3.0
 #   pkgconfig the same consumer built by a plain c++ command line from
@@ -53,6 +55,12 @@ install)
   # What the install wrote, as it recorded it: nothing outside the prefix.
   outside=$(grep -v "^$prefix/" "$BF_BUILD_DIR/install_manifest.txt" || true)
   [ -z "$outside" ] || fail "the install wrote outside the prefix:"$'\n'"$outside"
+  # The one version reaches every installed program.
+  for program in "$prefix"/bin/*; do
+    name=$(basename "$program")
+    out=$("$program" --version </dev/null) || fail "$name --version exited with $?"
+    [ "$(head -n 1 <<<"$out")" = "$name $BF_VERSION" ] || fail "$name --version says: $out"
+  done
   # A header that includes a sibling through the source tree's layout, or
   # leans on what another header brought in, fails here.
   for h in $(cd "$prefix/include" && find bfentry -name '*.h' | sort); do
