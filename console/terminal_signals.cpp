@@ -22,6 +22,23 @@
 #include "console/signal_cleanup.h"
 #include "console/terminal_internal.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BF_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BF_SANITIZED 1
+#endif
+#endif
+#ifdef BF_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+
+// The sanitizers report what they find in the code itself, not signalled,
+// on standard error and then end the process their own way.  AddressSani-
+// tizer calls this as it begins a report: the terminal is given back first,
+// so the report is read on the terminal's own screen.
+extern "C" void __asan_on_error() { con::term::RestoreFromSignal(); }
+#endif
+
 namespace con::term {
 
 SignalShared g_sig;
@@ -241,6 +258,11 @@ void InstallSignalHandlers() {
   Take(SIGTTIN, sa);
   Take(SIGTTOU, sa);
   std::set_terminate(OnTerminate);
+#ifdef BF_SANITIZED
+  // The other sanitizers' reports have no such hook; their end at least
+  // leaves the terminal as it was found.
+  __sanitizer_set_death_callback(RestoreFromSignal);
+#endif
 }
 
 void RemoveSignalHandlers() {

@@ -37,6 +37,24 @@ struct Outcome {
   bool file_left = true;
 };
 
+// In the child: the "terminal" is the pipe `out`, with the terminal ours.
+void TakePipeAsTerminal(int out) {
+  term::g_sig.in_fd = open("/dev/null", O_RDONLY);  // not a terminal: tcsetattr fails
+  term::g_sig.out_fd = out;
+  std::memcpy(term::g_sig.restore[0], kRestore, sizeof kRestore - 1);
+  term::g_sig.restore_len[0] = sizeof kRestore - 1;
+  term::g_sig.which = 0;
+  term::g_sig.active = 1;
+}
+
+std::string ReadAll(int fd) {
+  std::string all;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) all.append(buf, static_cast<size_t>(n));
+  return all;
+}
+
 // Forks; the child takes the "terminal", registers a scratch file for
 // removal, installs the handlers and sends itself `sig`.
 Outcome SignalChild(int sig) {
@@ -53,12 +71,7 @@ Outcome SignalChild(int sig) {
     dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
     const struct rlimit no_core {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    term::g_sig.in_fd = open("/dev/null", O_RDONLY);  // not a terminal: tcsetattr fails
-    term::g_sig.out_fd = out[1];
-    std::memcpy(term::g_sig.restore[0], kRestore, sizeof kRestore - 1);
-    term::g_sig.restore_len[0] = sizeof kRestore - 1;
-    term::g_sig.which = 0;
-    term::g_sig.active = 1;
+    TakePipeAsTerminal(out[1]);
     con::RegisterFileToRemoveOnSignal(file);
     term::InstallSignalHandlers();
     kill(getpid(), sig);
@@ -66,9 +79,7 @@ Outcome SignalChild(int sig) {
   }
   close(out[1]);
   Outcome o;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) o.written.append(buf, static_cast<size_t>(n));
+  o.written = ReadAll(out[0]);
   close(out[0]);
   waitpid(pid, &o.status, 0);
   o.file_left = access(file, F_OK) == 0;
@@ -92,6 +103,45 @@ TEST(TerminalSignals, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
       EXPECT_EQ(WTERMSIG(o.status), sig);
     }
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED 1
+#endif
+#endif
+
+TEST(TerminalSignals, ASanitizerReportComesAfterTheTerminalIsGivenBack) {
+#ifndef SANITIZED
+  GTEST_SKIP() << "only the sanitizer build reports errors";
+#else
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    dup2(out[1], STDERR_FILENO);  // the report goes to the "terminal" too
+    TakePipeAsTerminal(out[1]);
+    term::InstallSignalHandlers();
+    char* volatile bytes = new char[4];
+    const char past_the_end = bytes[4];
+    _exit(past_the_end == 0x7F ? 98 : 99);
+  }
+  close(out[1]);
+  const std::string written = ReadAll(out[0]);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  // (A rule of '=' opens the report before the hook is called.)
+  const size_t given_back = written.find(kRestore);
+  const size_t report = written.find("ERROR: AddressSanitizer");
+  ASSERT_NE(given_back, std::string::npos) << written.substr(0, 200);
+  ASSERT_NE(report, std::string::npos) << written.substr(0, 200);
+  EXPECT_LT(given_back, report);
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) >= 98);
+#endif
 }
 
 TEST(TerminalSignals, HandlersComeDownAgainAndIgnoredSignalsStayIgnored) {
