@@ -114,7 +114,7 @@ struct Motion {
 
 class Encoder {
  public:
-  Encoder(const TermCaps& k, const Frame& f, TermScreen& s, std::string& out)
+  Encoder(const TermCaps& k, const PhysicalFrame& f, TermScreen& s, std::string& out)
       : k_(k), f_(f), s_(s), out_(out) {}
 
   void Run() {
@@ -122,9 +122,10 @@ class Encoder {
         s_.cells.size() != static_cast<size_t>(f_.rows * f_.cols))
       Clear();
     const int rows = f_.rows, cols = f_.cols;
-    bool cursor_inside = f_.cursor_row >= 0 && f_.cursor_row < rows && f_.cursor_col >= 0 &&
-                         f_.cursor_col < cols;
-    cursor_index_ = cursor_inside ? f_.cursor_row * cols + f_.cursor_col : -1;
+    // The frame's cursor is 1-based, 0 for none.
+    const int cursor_row = f_.cursor_row - 1, cursor_col = f_.cursor_col - 1;
+    bool cursor_inside = cursor_row >= 0 && cursor_row < rows && cursor_col >= 0 && cursor_col < cols;
+    cursor_index_ = cursor_inside ? cursor_row * cols + cursor_col : -1;
     for (int r = 0; r < rows; ++r) {
       int c = 0;
       while (c < cols) {
@@ -144,7 +145,7 @@ class Encoder {
         ++c;
       }
     }
-    if (cursor_inside) MoveTo(f_.cursor_row, f_.cursor_col);
+    if (cursor_inside) MoveTo(cursor_row, cursor_col);
   }
 
  private:
@@ -363,7 +364,7 @@ class Encoder {
   }
 
   const TermCaps& k_;
-  const Frame& f_;
+  const PhysicalFrame& f_;
   TermScreen& s_;
   std::string& out_;
   int cursor_index_ = -1;
@@ -397,7 +398,8 @@ std::string SgrChange(const TermCaps& caps, int from, int to) {
   return Csi(reset.size() < change.size() ? reset : change, 'm');
 }
 
-void EncodeFrame(const TermCaps& caps, const Frame& frame, TermScreen& shown, std::string& out) {
+void EncodeFrame(const TermCaps& caps, const PhysicalFrame& frame, TermScreen& shown,
+                 std::string& out) {
   Encoder(caps, frame, shown, out).Run();
 }
 

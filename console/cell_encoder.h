@@ -22,17 +22,10 @@
 #include <vector>
 
 #include "console.h"
+#include "screen_layout.h"
 #include "terminfo.h"
 
 namespace con {
-
-// What the terminal should show.  Cursor position 0-based.
-struct Frame {
-  int rows = 0, cols = 0;
-  std::vector<Cell> cells;  // rows * cols, row by row
-  int cursor_row = 0, cursor_col = 0;
-  Cell& at(int row, int col) { return cells[static_cast<size_t>(row * cols + col)]; }
-};
 
 // What the encoder knows the terminal shows.  A fresh one (rows 0) stands
 // for an unknown screen: the next frame starts by clearing it.
@@ -46,10 +39,12 @@ struct TermScreen {
   void Forget() { *this = TermScreen(); }
 };
 
-// Appends to `out` the bytes that turn `shown` into `frame` and updates
+// Appends to `out` the bytes that turn `shown` into `frame`'s cells and
+// cursor position (left where it is when the frame has none) and updates
 // `shown` to match.  A frame of another size than `shown` is drawn on a
-// cleared screen.
-void EncodeFrame(const TermCaps& caps, const Frame& frame, TermScreen& shown, std::string& out);
+// cleared screen.  The cursor's shape is not the encoder's.
+void EncodeFrame(const TermCaps& caps, const PhysicalFrame& frame, TermScreen& shown,
+                 std::string& out);
 
 // The SGR sequence from pen `from` (-1: unknown) to `to` on `caps`'s
 // terminal; empty when nothing changes.

@@ -96,16 +96,17 @@ inline std::string Escaped(const std::string& bytes) {
 }
 
 // "" when libvterm shows `frame`, else what differs first.
-inline std::string Compare(VTerm* vt, const con::Frame& frame, const con::TermCaps& caps,
+inline std::string Compare(VTerm* vt, const con::PhysicalFrame& frame, const con::TermCaps& caps,
                            const std::string& term) {
   VTermScreen* screen = vterm_obtain_screen(vt);
   VTermState* state = vterm_obtain_state(vt);
   VTermPos cursor;
   vterm_state_get_cursorpos(state, &cursor);
-  if (cursor.row != frame.cursor_row || cursor.col != frame.cursor_col) {
+  if (frame.cursor_row > 0 &&
+      (cursor.row != frame.cursor_row - 1 || cursor.col != frame.cursor_col - 1)) {
     char buf[120];
     std::snprintf(buf, sizeof buf, "%s: cursor at (%d,%d), want (%d,%d)", term.c_str(),
-                  cursor.row, cursor.col, frame.cursor_row, frame.cursor_col);
+                  cursor.row, cursor.col, frame.cursor_row - 1, frame.cursor_col - 1);
     return buf;
   }
   for (int r = 0; r < frame.rows; ++r) {
@@ -118,7 +119,7 @@ inline std::string Compare(VTerm* vt, const con::Frame& frame, const con::TermCa
       int got_fg = ColourKey(got.fg, true), got_bg = ColourKey(got.bg, false);
       char32_t cp = caps.utf8 ? con::Cp437ToUnicode(want.ch)
                               : static_cast<char32_t>(want.ch == 0 ? ' ' : con::Cp437AsciiFallback(want.ch));
-      bool exact = caps.exact_cursor_cell && r == frame.cursor_row && c == frame.cursor_col;
+      bool exact = caps.exact_cursor_cell && r == frame.cursor_row - 1 && c == frame.cursor_col - 1;
       bool blank = want.ch == 0x00 || want.ch == 0x20 || want.ch == 0xFF;
       if (blank && !exact && !t.reverse) {
         if (!BlankGlyph(got.chars[0]))
@@ -156,6 +157,11 @@ inline uint8_t PickChar(Reader& in) {
   return static_cast<uint8_t>(in.Next());
 }
 
+// Cell (row, col), 0-based.
+inline con::Cell& At(con::PhysicalFrame& f, int row, int col) {
+  return f.cells[static_cast<size_t>(row * f.cols + col)];
+}
+
 // Runs one input; "" when every flush left libvterm equal to the frame.
 inline std::string Run(const uint8_t* data, size_t size) {
   Reader in(data, size);
@@ -166,10 +172,11 @@ inline std::string Run(const uint8_t* data, size_t size) {
   if (caps == nullptr) return std::string("no terminfo entry for ") + kTerms[index];
   const std::string term = std::string(kTerms[index]) + (utf8 ? "" : " (ASCII)");
 
-  con::Frame frame;
+  con::PhysicalFrame frame;
   frame.rows = 25;
   frame.cols = 80;
   frame.cells.assign(25 * 80, con::Cell{});
+  frame.cursor_row = frame.cursor_col = 1;
   con::TermScreen shown;
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt(vterm_new(frame.rows, frame.cols), vterm_free);
   vterm_set_utf8(vt.get(), 1);
@@ -194,38 +201,39 @@ inline std::string Run(const uint8_t* data, size_t size) {
         int len = 1 + in.Below(24);
         uint8_t attr = PickAttr(in);
         for (int i = 0; i < len && col + i < frame.cols; ++i)
-          frame.at(row, col + i) = con::Cell{op == 0 ? PickChar(in) : static_cast<uint8_t>(' '), attr};
+          At(frame, row, col + i) = con::Cell{op == 0 ? PickChar(in) : static_cast<uint8_t>(' '), attr};
         break;
       }
       case 2: {  // a run changes colour, its characters stay
         int len = 1 + in.Below(30);
         uint8_t attr = PickAttr(in);
-        for (int i = 0; i < len && col + i < frame.cols; ++i) frame.at(row, col + i).attr = attr;
+        for (int i = 0; i < len && col + i < frame.cols; ++i) At(frame, row, col + i).attr = attr;
         break;
       }
-      case 3:
-        frame.cursor_row = row;
-        frame.cursor_col = col;
+      case 3:  // now and then no cursor at all (the size notice)
+        frame.cursor_row = in.Below(8) == 0 ? 0 : row + 1;
+        frame.cursor_col = frame.cursor_row == 0 ? 0 : col + 1;
         break;
       case 4:
       case 5: {  // typing: a character at the cursor, which moves on
+        if (frame.cursor_row == 0) break;
         uint8_t ch = op == 4 ? PickChar(in) : static_cast<uint8_t>(' ');
-        frame.at(frame.cursor_row, frame.cursor_col) = con::Cell{ch, PickAttr(in)};
-        if (frame.cursor_col + 1 < frame.cols) ++frame.cursor_col;
+        At(frame, frame.cursor_row - 1, frame.cursor_col - 1) = con::Cell{ch, PickAttr(in)};
+        if (frame.cursor_col < frame.cols) ++frame.cursor_col;
         break;
       }
       case 6: {  // resize, keeping what still fits
         // At least two columns: on a one-column screen libvterm keeps a
         // pending wrap across a CR that does not move the cursor.
         int rows = 1 + in.Below(40), cols = 2 + in.Below(120);
-        con::Frame next;
+        con::PhysicalFrame next;
         next.rows = rows;
         next.cols = cols;
         next.cells.assign(static_cast<size_t>(rows * cols), con::Cell{});
         for (int r = 0; r < rows && r < frame.rows; ++r)
-          for (int c = 0; c < cols && c < frame.cols; ++c) next.at(r, c) = frame.at(r, c);
-        next.cursor_row = std::min(frame.cursor_row, rows - 1);
-        next.cursor_col = std::min(frame.cursor_col, cols - 1);
+          for (int c = 0; c < cols && c < frame.cols; ++c) At(next, r, c) = At(frame, r, c);
+        next.cursor_row = std::min(frame.cursor_row, rows);  // 0 stays 0
+        next.cursor_col = std::min(frame.cursor_col, cols);
         frame = std::move(next);
         vterm_set_size(vt.get(), rows, cols);
         // Terminals differ in what a resize keeps (reflowed lines, cells
@@ -235,7 +243,7 @@ inline std::string Run(const uint8_t* data, size_t size) {
       }
       case 7: {  // a whole row copied over another (a redrawn page)
         int from = in.Below(frame.rows);
-        for (int c = 0; c < frame.cols; ++c) frame.at(row, c) = frame.at(from, c);
+        for (int c = 0; c < frame.cols; ++c) At(frame, row, c) = At(frame, from, c);
         break;
       }
       default: {

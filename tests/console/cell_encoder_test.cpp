@@ -11,7 +11,7 @@
 namespace {
 
 using con::Cell;
-using con::Frame;
+using Frame = con::PhysicalFrame;
 
 const con::TermCaps& Xterm256() { return *cell_encoder_harness::Caps(0, true); }
 
@@ -23,8 +23,15 @@ Frame Blank(int rows = 25, int cols = 80) {
   return f;
 }
 
+// Rows and columns 0-based here, as terminfo counts them.
 void Text(Frame& f, int row, int col, std::string_view s, uint8_t attr) {
-  for (size_t i = 0; i < s.size(); ++i) f.at(row, col + static_cast<int>(i)) = Cell{static_cast<uint8_t>(s[i]), attr};
+  for (size_t i = 0; i < s.size(); ++i)
+    f.cells[static_cast<size_t>(row * f.cols + col) + i] = Cell{static_cast<uint8_t>(s[i]), attr};
+}
+
+void Cursor(Frame& f, int row, int col) {
+  f.cursor_row = row + 1;
+  f.cursor_col = col + 1;
 }
 
 std::string Printable(const std::string& s) {
@@ -48,34 +55,34 @@ TEST(CellEncoder, ChoosesTheCheapestBytesForEachChange) {
     std::string bytes;
   } cases[] = {
       {"typed space where the cursor stands is the space itself",
-       [](Frame& f) { Text(f, 5, 10, "ab        ", 0x8F); f.cursor_row = 5; f.cursor_col = 12; },
-       [](Frame& f) { f.cursor_col = 13; }, " "},
+       [](Frame& f) { Text(f, 5, 10, "ab        ", 0x8F); Cursor(f, 5, 12); },
+       [](Frame& f) { f.cursor_col = 14; }, " "},
       {"leaving the edited field's colour takes blink off, no reset",
-       [](Frame& f) { Text(f, 5, 10, "ab", 0x8F); f.cursor_row = 5; f.cursor_col = 12; },
-       [](Frame& f) { Text(f, 5, 12, "c", 0x08); f.cursor_col = 13; }, "\x1b[25;90mc"},
+       [](Frame& f) { Text(f, 5, 10, "ab", 0x8F); Cursor(f, 5, 12); },
+       [](Frame& f) { Text(f, 5, 12, "c", 0x08); f.cursor_col = 14; }, "\x1b[25;90mc"},
       {"first character of a field: one SGR with only what differs",
-       [](Frame& f) { Text(f, 5, 10, "ab", 0x08); f.cursor_row = 5; f.cursor_col = 12; },
-       [](Frame& f) { Text(f, 5, 12, "c", 0x8F); f.cursor_col = 13; }, "\x1b[5;97mc"},
+       [](Frame& f) { Text(f, 5, 10, "ab", 0x08); Cursor(f, 5, 12); },
+       [](Frame& f) { Text(f, 5, 12, "c", 0x8F); f.cursor_col = 14; }, "\x1b[5;97mc"},
       {"back to the terminal's default colours is a bare reset",
-       [](Frame& f) { Text(f, 5, 10, "ab", 0x8F); f.cursor_row = 5; f.cursor_col = 12; },
-       [](Frame& f) { Text(f, 5, 12, "c", 0x07); f.cursor_col = 13; }, "\x1b[mc"},
+       [](Frame& f) { Text(f, 5, 10, "ab", 0x8F); Cursor(f, 5, 12); },
+       [](Frame& f) { Text(f, 5, 12, "c", 0x07); f.cursor_col = 14; }, "\x1b[mc"},
       {"the start of the next row is CR LF",
-       [](Frame& f) { Text(f, 3, 30, "ab", 0x07); f.cursor_row = 3; f.cursor_col = 32; },
-       [](Frame& f) { Text(f, 4, 0, "x", 0x07); f.cursor_row = 4; f.cursor_col = 1; }, "\r\nx"},
+       [](Frame& f) { Text(f, 3, 30, "ab", 0x07); Cursor(f, 3, 32); },
+       [](Frame& f) { Text(f, 4, 0, "x", 0x07); Cursor(f, 4, 1); }, "\r\nx"},
       {"two columns back are two backspaces",
-       [](Frame& f) { Text(f, 3, 30, "ab", 0x07); f.cursor_row = 3; f.cursor_col = 32; },
-       [](Frame& f) { f.cursor_col = 30; }, "\b\b"},
+       [](Frame& f) { Text(f, 3, 30, "ab", 0x07); Cursor(f, 3, 32); },
+       [](Frame& f) { f.cursor_col = 31; }, "\b\b"},
       {"far on the same row is a column move, elsewhere a row move",
-       [](Frame& f) { f.cursor_row = 3; f.cursor_col = 2; },
-       [](Frame& f) { f.cursor_row = 20; f.cursor_col = 2; }, "\x1b[21d"},
+       [](Frame& f) { Cursor(f, 3, 2); },
+       [](Frame& f) { Cursor(f, 20, 2); }, "\x1b[21d"},
       {"a short unchanged gap in the pen is rewritten, not skipped",
-       [](Frame& f) { Text(f, 2, 0, "abcdef", 0x07); f.cursor_row = 2; f.cursor_col = 0; },
-       [](Frame& f) { Text(f, 2, 0, "X", 0x07); Text(f, 2, 3, "Y", 0x07); f.cursor_col = 4; }, "XbcY"},
+       [](Frame& f) { Text(f, 2, 0, "abcdef", 0x07); Cursor(f, 2, 0); },
+       [](Frame& f) { Text(f, 2, 0, "X", 0x07); Text(f, 2, 3, "Y", 0x07); f.cursor_col = 5; }, "XbcY"},
       {"a row emptied to its end is erased to its end",
-       [](Frame& f) { Text(f, 2, 0, "hello world", 0x07); f.cursor_row = 2; f.cursor_col = 0; },
+       [](Frame& f) { Text(f, 2, 0, "hello world", 0x07); Cursor(f, 2, 0); },
        [](Frame& f) { Text(f, 2, 0, "           ", 0x07); }, "\x1b[K"},
       {"a run of coloured blanks is erased in the pen's background (bce)",
-       [](Frame& f) { Text(f, 2, 0, "0123456789012345678901234567890", 0x1F); Text(f, 2, 31, "!", 0x1F); f.cursor_row = 2; f.cursor_col = 0; },
+       [](Frame& f) { Text(f, 2, 0, "0123456789012345678901234567890", 0x1F); Text(f, 2, 31, "!", 0x1F); Cursor(f, 2, 0); },
        [](Frame& f) { Text(f, 2, 0, "                              ", 0x1F); }, "\x1b[30X"},
   };
   for (const Case& c : cases) {
@@ -101,18 +108,17 @@ TEST(CellEncoder, LinuxConsoleGetsTheExactCellUnderTheCursor) {
     caps.exact_cursor_cell = exact;
     Frame f = Blank();
     Text(f, 5, 10, "          ", 0x08);
-    f.cursor_row = 0;
+    Cursor(f, 0, 0);
     con::TermScreen shown;
     std::string bytes;
     con::EncodeFrame(caps, f, shown, bytes);
     Text(f, 5, 10, "          ", 0x0F);  // the field becomes the edited one
-    f.cursor_row = 5;
-    f.cursor_col = 10;
+    Cursor(f, 5, 10);
     bytes.clear();
     con::EncodeFrame(caps, f, shown, bytes);
     bool rewrote = bytes.find(' ') != std::string::npos;
     EXPECT_EQ(rewrote, exact) << Printable(bytes);
-    EXPECT_EQ(shown.cells[5 * 80 + 10] == f.at(5, 10), exact);
+    EXPECT_EQ(shown.cells[5 * 80 + 10] == f.cells[5 * 80 + 10], exact);
   }
 }
 
