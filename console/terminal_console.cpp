@@ -116,18 +116,18 @@ bool SlangTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
   if (!StartOutput(term, error)) return false;
   linux_console_ = std::strcmp(term, "linux") == 0;
   xterm_ = std::strncmp(term, "xterm", 5) == 0;
-  civis_ = TermCap("vi");
+  civis_ = TermCap("civis");
   if (civis_.empty()) civis_ = "\x1b[?25l";
-  cnorm_ = TermCap("ve");
+  cnorm_ = TermCap("cnorm");
   if (cnorm_.empty()) cnorm_ = "\x1b[?25h";
-  keypad_on_ = TermCap("ks");
-  keypad_off_ = TermCap("ke");
-  leave_alt_ = TermCap("te");
-  alt_screen_ = !TermCap("ti").empty();
+  keypad_on_ = TermCap("smkx");
+  keypad_off_ = TermCap("rmkx");
+  leave_alt_ = TermCap("rmcup");
+  alt_screen_ = !TermCap("smcup").empty();
   cursor_reset_ = TermCap("Se");
 
   DecoderOptions opts;
-  opts.backspace = TermCap("kb") == "\b" ? 0x08 : 0x7F;
+  opts.backspace = TermCap("kbs") == "\b" ? 0x08 : 0x7F;
   opts.esc_delay_ms = EscDelayFromEnv();
   opts.utf8 = utf8_;
   decoder_.set_options(opts);
@@ -154,10 +154,9 @@ bool SlangTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
     RestoreFromSignal();
     RemoveSignalHandlers();
     g_open = nullptr;
-    error = "cannot start the screen manager";
+    error = "cannot start the screen";
     return false;
   }
-  DefineColours();
   EnterModes();
   QueryKitty();
   BuildRestoreBytes();

@@ -1,6 +1,6 @@
 // The terminal backend: the console over a real Unix terminal.  Output goes
-// through S-Lang's screen management, which sends only the cells that
-// changed; keys are read from the terminal's file descriptor and decoded by
+// through our cell encoder over the terminal's terminfo entry, which sends
+// only the cells that look changed; keys are read from the terminal's file descriptor and decoded by
 // our own decoder into PC key words.  The terminal is given back in good
 // order on every way out: a normal end, Exit(code), the terminating and
 // crash signals, and an uncaught exception.

@@ -4,7 +4,8 @@
 //   terminal_console.cpp  opening, closing and Exit: the order of the steps;
 //   terminal_signals.cpp  the signal handlers and the prepared restore bytes;
 //   terminal_modes.cpp    raw mode, our terminal modes, the kitty query;
-//   terminal_output.cpp   getting a frame onto the terminal (today S-Lang):
+//   terminal_output.cpp   getting a frame onto the terminal (terminfo and the
+//                         cell encoder):
 //                         changed cells, colours, cursor shape, the notice
 //                         text, the bell, the reprint at exit;
 //   terminal_input.cpp    reading, decoding and queueing input; the paste
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cell_encoder.h"
 #include "terminal_console.h"
 
 namespace con::term {
@@ -115,7 +117,7 @@ class SlangTerminal final : public TerminalConsole {
   // set at start and again on every resume.
   void EnterModes();
   // The bytes that undo what EnterModes and the cursor shapes did, short of
-  // what S-Lang's own reset undoes.
+  // what StopScreen undoes.
   std::string LeaveModesBytes() const;
   std::string LeaveXtermBytes() const;
   void QueryKitty();
@@ -131,25 +133,25 @@ class SlangTerminal final : public TerminalConsole {
   // Reads the terminal description for `term` (UTF-8 or not as utf8_ says)
   // and the colours it has; false with `error` set.
   bool StartOutput(const char* term, std::string& error);
-  // Reads the size and starts S-Lang's screen; false if it cannot.
+  // Reads the size and enters the alternate screen, if there is one; false
+  // if it cannot.
   bool StartScreen();
-  // Reads the terminal's size again and resizes S-Lang's screen to it.
+  // Reads the terminal's size again.
   void ReadSize();
   int TermRows() const;
   int TermCols() const;
-  // After a stop: S-Lang's screen given up and taken again.
+  // After a stop: the alternate screen taken again, its contents unknown.
   void RestartScreen();
   // Leaves the alternate screen, resets colours and the keypad.
   void StopScreen();
-  void DefineColours();
-  // Bytes for the terminal itself, in order with S-Lang's output.  (Not
+  // Bytes for the terminal itself, in order with the frames' bytes.  (Not
   // Console::Write, which is text output at the grid cursor.)
   void Send(std::string_view s);
   // Forgets what the terminal shows: the next frame is sent whole.
   void ClearShown();
   // Sends the frame's changed cells, the cursor's shape and its place.
   void SendFrame(const PhysicalFrame& frame);
-  // Pushes out what S-Lang holds, with nothing new drawn.
+  // Writes out the bytes collected, with nothing new drawn.
   void SendPending();
   void SendCursor(uint16_t raw_shape);
   void ReprintGrid();
@@ -191,10 +193,12 @@ class SlangTerminal final : public TerminalConsole {
 
   KeyDecoder decoder_;
   std::deque<DecodedInput> inputs_;
-  // The terminal's cells as last handed to S-Lang (TermRows x TermCols):
-  // what it shows once refreshed.  A blank may hold another foreground
-  // than the frame's.
-  std::vector<Cell> shown_;
+  TermCaps caps_;
+  // What the terminal shows (TermRows x TermCols), as the cell encoder
+  // tracks it.  A blank may hold another foreground than the frame's.
+  TermScreen screen_;
+  std::string out_;  // bytes not yet written
+  int rows_ = 24, cols_ = 80;  // the terminal's size as last read
   Shape shown_shape_ = Shape::kUnknown;
 };
 

@@ -12,8 +12,7 @@ namespace con::term {
 
 void SlangTerminal::MakeRawSettings() {
   // Raw mode: every byte as it comes, no echo, and no key raises a signal
-  // (no ISIG: Ctrl-C, Ctrl-Z and Ctrl-\ are keys; S-Lang's own tty layer,
-  // with its abort character, is never started).
+  // (no ISIG: Ctrl-C, Ctrl-Z and Ctrl-\ are keys).
   raw_ = g_sig.original;
   raw_.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw_.c_oflag &= ~OPOST;

@@ -1,14 +1,16 @@
-// The terminal backend's output side, through S-Lang's screen management:
-// the PC attributes as S-Lang colour objects, the grid's changed cells
-// (S-Lang then sends only what differs from what the terminal shows), the
-// cursor's place and shape, a notice's lines, the bell, and the reprint of
-// the last screen on the normal screen at exit.  It decides nothing about
-// what is shown; the size policy does.  Every S-Lang call of the backend is
-// in this file.
-#include <slang.h>
+// The terminal backend's output side: the terminal's description (terminfo,
+// terminfo.h), its size, the alternate screen, the cursor's shape, and each
+// physical frame turned into bytes by the cell encoder (cell_encoder.h),
+// which knows what the terminal shows and sends only what changed.  Bytes
+// collect in one buffer, written when a frame is done or SendPending asks;
+// the signal paths write their own prepared bytes instead.  It decides
+// nothing about what is shown; the size policy does.
 #include <sys/ioctl.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "console/attr_map.h"
 #include "console/cp437.h"
@@ -17,6 +19,9 @@
 namespace con::term {
 
 namespace {
+
+// The entry as read at start: TermCap's source.
+TerminfoEntry g_entry;
 
 std::string Utf8(char32_t cp) {
   std::string s;
@@ -37,11 +42,26 @@ std::string Utf8(char32_t cp) {
 // nothing, so it need not be printed there.
 bool ShowsNothing(Cell c) { return c.attr == 0x07 && (c.ch == ' ' || c.ch == 0); }
 
+int EnvSize(const char* name) {
+  const char* s = std::getenv(name);
+  if (!s || !*s) return 0;
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  return *end == '\0' && v > 0 && v < 10000 ? static_cast<int>(v) : 0;
+}
+
 }  // namespace
 
 std::string TermCap(const char* name) {
-  char* s = SLtt_tgetstr(const_cast<char*>(name));
-  return s ? std::string(s) : std::string();
+  static const std::pair<const char*, std::string TerminfoEntry::*> kNames[] = {
+      {"civis", &TerminfoEntry::civis}, {"cnorm", &TerminfoEntry::cnorm},
+      {"smkx", &TerminfoEntry::smkx},   {"rmkx", &TerminfoEntry::rmkx},
+      {"smcup", &TerminfoEntry::smcup}, {"rmcup", &TerminfoEntry::rmcup},
+      {"kbs", &TerminfoEntry::kbs},     {"Se", &TerminfoEntry::Se},
+  };
+  for (const auto& [n, field] : kNames)
+    if (std::strcmp(n, name) == 0) return g_entry.*field;
+  return {};
 }
 
 Shape ShapeOf(uint16_t raw) {
@@ -54,87 +74,66 @@ Shape ShapeOf(uint16_t raw) {
 }
 
 bool SlangTerminal::StartOutput(const char* term, std::string& error) {
-  SLang_TT_Write_FD = g_sig.out_fd;
-  SLutf8_enable(utf8_ ? 1 : 0);
-  if (SLtt_initialize(const_cast<char*>(term)) < 0) {
-    error = std::string("no terminal description for TERM=") + term;
-    return false;
-  }
-  SLtt_Blink_Mode = 1;  // bit 7 is blink, not a bright background
-  colours_ = SLtt_Use_Ansi_Colors ? SLtt_tgetnum(const_cast<char*>("Co")) : 0;
-  if (SLtt_Use_Ansi_Colors && colours_ < 8) colours_ = 8;
+  if (!ReadTerminfo(term, g_entry, error)) return false;
+  caps_ = g_entry.caps;
+  caps_.utf8 = utf8_;
+  // The Linux console paints its cursor in the foreground of the cell under
+  // it, as the PC does: there that cell is always shown exactly, or a blank
+  // that merely looks alike would give the field being edited a dark grey
+  // cursor instead of its bright white one.  (Elsewhere the bytes it would
+  // cost each typed character and each Tab are not spent: VTE and alacritty
+  // colour the cursor so too by default, xterm, tmux and kitty do not.)
+  caps_.exact_cursor_cell = std::strcmp(term, "linux") == 0;
+  colours_ = caps_.colours;
   return true;
 }
 
-// S-Lang asks descriptors 1, 0 and 2 for the size, none of which need be
-// the terminal when it was opened as /dev/tty: the output side is asked.
-namespace {
-void ScreenSizeFromOutput() {
-  SLtt_get_screen_size();
-  struct winsize ws {};
-  if (ioctl(g_sig.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    SLtt_Screen_Rows = ws.ws_row;
-    SLtt_Screen_Cols = ws.ws_col;
-  }
-}
-}  // namespace
-
 bool SlangTerminal::StartScreen() {
-  ScreenSizeFromOutput();
-  return SLsmg_init_smg() >= 0;
+  ReadSize();
+  if (alt_screen_) Send(TermCap("smcup"));
+  screen_.Forget();
+  return true;
 }
 
 void SlangTerminal::ReadSize() {
-  ScreenSizeFromOutput();
-  SLsmg_reinit_smg();
+  // The window's size, else what the environment says, else the classic.
+  struct winsize ws {};
+  if (ioctl(g_sig.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col;
+    return;
+  }
+  rows_ = EnvSize("LINES");
+  cols_ = EnvSize("COLUMNS");
+  if (rows_ == 0) rows_ = 24;
+  if (cols_ == 0) cols_ = 80;
 }
 
-int SlangTerminal::TermRows() const { return SLtt_Screen_Rows; }
-int SlangTerminal::TermCols() const { return SLtt_Screen_Cols; }
+int SlangTerminal::TermRows() const { return rows_; }
+int SlangTerminal::TermCols() const { return cols_; }
 
 void SlangTerminal::RestartScreen() {
-  SLsmg_suspend_smg();
-  SLsmg_resume_smg();
+  // The restore bytes left the alternate screen; what shows is unknown.
+  if (alt_screen_) Send(TermCap("smcup"));
+  screen_.Forget();
 }
 
-void SlangTerminal::StopScreen() { SLsmg_reset_smg(); }
-
-void SlangTerminal::Send(std::string_view s) {
-  std::string text(s);
-  SLtt_write_string(text.data());
+void SlangTerminal::StopScreen() {
+  if (caps_.sgr) Send("\x1b[m");
+  Send(keypad_off_);
+  if (alt_screen_) Send(leave_alt_);
+  screen_.Forget();
 }
 
-void SlangTerminal::SendPending() { SLtt_flush_output(); }
+void SlangTerminal::Send(std::string_view s) { out_ += s; }
 
-void SlangTerminal::DefineColours() {
-  // Colour object = attribute xor 7, so that S-Lang's object 0 (its
-  // "normal" colour, used for blank areas) is the start-up attribute 0x07.
-  for (int attr = 0; attr < 256; ++attr) {
-    int obj = attr ^ 0x07;
-    TermColour t = MapPcAttr(static_cast<uint8_t>(attr), colours_);
-    SLtt_Char_Type extra = 0;
-    if (t.bold) extra |= SLTT_BOLD_MASK;
-    if (t.blink) extra |= SLTT_BLINK_MASK;
-    if (t.reverse) extra |= SLTT_REV_MASK;
-    if (colours_ == 0) {
-      SLtt_set_mono(obj, nullptr, extra);
-      continue;
-    }
-    if (t.terminal_default) {
-      char name[] = "default";
-      SLtt_set_color(obj, nullptr, name, name);
-    } else {
-      SLtt_set_color_fgbg(obj, static_cast<SLtt_Char_Type>(t.fg), static_cast<SLtt_Char_Type>(t.bg));
-    }
-    if (extra) SLtt_add_color_attribute(obj, extra);
-  }
+void SlangTerminal::SendPending() {
+  WriteAll(g_sig.out_fd, out_.data(), out_.size());
+  out_.clear();
 }
 
 void SlangTerminal::ClearShown() {
-  SLsmg_set_color(0);
-  SLsmg_cls();
-  shown_.assign(static_cast<size_t>(std::max(TermRows(), 0)) * std::max(TermCols(), 0),
-                Cell{' ', 0x07});
+  screen_.Forget();
   shown_shape_ = Shape::kUnknown;
 }
 
@@ -158,30 +157,9 @@ void SlangTerminal::SendCursor(uint16_t raw_shape) {
 }
 
 void SlangTerminal::SendFrame(const PhysicalFrame& f) {
-  if (shown_.size() != f.cells.size()) ClearShown();
-  // The Linux console paints its cursor in the foreground of the cell under
-  // it, as the PC does: there that cell is always shown exactly, or a blank
-  // that merely looks alike would give the field being edited a dark grey
-  // cursor instead of its bright white one.  (Elsewhere the bytes it would
-  // cost each typed character and each Tab are not spent: VTE and alacritty
-  // colour the cursor so too by default, xterm, tmux and kitty do not.)
-  const int cursor =
-      linux_console_ && f.cursor_row > 0 ? (f.cursor_row - 1) * f.cols + (f.cursor_col - 1) : -1;
-  for (int i = 0; i < static_cast<int>(f.cells.size()); ++i) {
-    Cell c = f.cells[i];
-    if (c == shown_[i]) continue;
-    // A field that changes colour changes mostly blanks: leave those the
-    // terminal already shows alike (S-Lang then sends nothing for them).
-    if (i != cursor && LooksAlike(c.ch, c.attr, shown_[i].ch, shown_[i].attr, colours_)) continue;
-    shown_[i] = c;
-    SLsmg_gotorc(i / f.cols, i % f.cols);
-    SLsmg_set_color(static_cast<SLsmg_Color_Type>(c.attr ^ 0x07));
-    SLsmg_write_char(utf8_ ? static_cast<SLwchar_Type>(Cp437ToUnicode(c.ch))
-                           : static_cast<SLwchar_Type>(Cp437AsciiFallback(c.ch)));
-  }
   SendCursor(f.cursor_row > 0 ? f.cursor_shape : static_cast<uint16_t>(kCursorHidden));
-  SLsmg_gotorc(std::max(f.cursor_row - 1, 0), std::max(f.cursor_col - 1, 0));
-  SLsmg_refresh();
+  EncodeFrame(caps_, f, screen_, out_);
+  SendPending();
 }
 
 void SlangTerminal::ToneOn(unsigned hertz) {
@@ -191,7 +169,6 @@ void SlangTerminal::ToneOn(unsigned hertz) {
   }
   Send("\a");
 }
-
 int SlangTerminal::LastUsedRow() const {
   // The lowest row that shows something, or the one above the cursor.
   for (int r = kRows; r >= WhereY(); --r)

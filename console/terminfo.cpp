@@ -142,6 +142,7 @@ bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error) {
   entry.smcup = Str("smcup");
   entry.rmcup = Str("rmcup");
   entry.kbs = Str("kbs");
+  entry.Se = Str("Se");
   del_curterm(cur_term);
   set_curterm(previous);
   if (!k.cup.present()) {

@@ -39,6 +39,7 @@ struct TermCaps {
 struct TerminfoEntry {
   TermCaps caps;
   std::string civis, cnorm, smkx, rmkx, smcup, rmcup, kbs;
+  std::string Se;  // ncurses' extension: the cursor back to the user's shape
 };
 
 // Reads the entry for `term`; false (with `error`) when there is none or it

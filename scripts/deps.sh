@@ -10,8 +10,7 @@ build=(
   cmake           # the build
   g++             # C++20 compiler
   make            # CMake's default generator
-  libslang2-dev   # terminfo access and screen output of the terminal console
-  libncurses-dev  # libtinfo: the terminfo entry the cell encoder reads
+  libncurses-dev  # libtinfo: the terminal's terminfo entry, for the terminal console
   libtomlplusplus-dev  # entry-form reads its description files with toml++
   nlohmann-json3-dev   # entry-form writes --output json with nlohmann-json
 )
