@@ -83,6 +83,6 @@ x_type() { xdotool type --delay 60 "$1"; sleep 0.2; }
 
 # x_log_text: the program's output so far with control sequences removed.
 x_log_text() {
-  sed -e 's/\x1b\[[0-9;?>=]*[ -\/]*[@-~]//g' -e 's/\x1b[()][0-9A-Za-z]//g' -e 's/\x1b[=>78]//g' \
+  sed -e 's#\x1b\[[0-9;?>=]*[ -/]*[@-~]##g' -e 's/\x1b[()][0-9A-Za-z]//g' -e 's/\x1b[=>78]//g' \
     "$X_TMP/log" 2>/dev/null | tr -d '\r'
 }
