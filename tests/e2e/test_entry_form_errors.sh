@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # entry-form's ways out other than "done": Esc (status 1, nothing written),
 # a value the description's pattern refuses (its message on row 24), --set,
-# a bad description (status 3, one line naming the place, the terminal left
-# untouched), a bad command line (2) and no terminal at all (4).
+# a signal (128+N), a bad description (status 3, one line naming the place,
+# the terminal left untouched), a bad command line (2) and no terminal at
+# all (4).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/entry_form_lib.sh"
 
@@ -12,6 +13,15 @@ e2e_keys -l something
 e2e_keys Escape
 form_wait_exit 1
 [ -s "$FORM_OUT" ] && fail "a cancelled form wrote: $(cat "$FORM_OUT")"
+
+# A signal: status 128+N, nothing written, the terminal given back.
+form_start -o csv "$FORMS/items.toml"
+e2e_keys -l ab1234
+pid=$(e2e_pid entry-form) || fail "no entry-form process"
+kill -TERM "$pid"
+form_wait_exit 143
+[ -s "$FORM_OUT" ] && fail "a killed form wrote: $(cat "$FORM_OUT")"
+[ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 0 ] || fail "alternate screen left on"
 
 # The pattern refuses a value: its message on row 24, the cursor kept in
 # the field until the value is put right; the help on row 25 after F1.
