@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # entry-form on each example description: filled in and finished, with the
 # values captured by $(...) while the screen is on the terminal, in the
-# format each example is meant for.
+# format each example is meant for; and the values sent to --output-fd.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/entry_form_lib.sh"
 
@@ -83,4 +83,14 @@ expect_row 4 "Pen, blue"
 e2e_keys F10
 form_wait_exit 0
 expect_values < <(printf 'sku,name,count,price\r\nAB-1234,"Pen, blue",12,1.50\r\nCD-5678,"Ink ""black""",5,25.99\r\nEF-9012,,0,123.45\r\n')
+# --output-fd: the values go to that descriptor, standard output stays empty.
+form_end_session
+e2e_start sh -c '"$0" --output-fd 3 -o csv --set item=Ink --set quantity=2 "$1" 3>"$2" >"$2.stdout";
+  echo "status=$?"' "$FORM" "$FORMS/invoice-line.toml" "$E2E_TMP/fd3"
+e2e_wait_for "F10: done" || fail "the entry screen did not appear"
+e2e_keys F10
+form_wait_exit 0
+[ "$(cat "$E2E_TMP/fd3")" = "$(printf 'item,quantity,unit_price,currency,vat\r\nInk,2,,USD,20.0\r')" ] ||
+  fail "descriptor 3 holds: $(cat -A "$E2E_TMP/fd3")"
+[ -s "$E2E_TMP/fd3.stdout" ] && fail "standard output got: $(cat "$E2E_TMP/fd3.stdout")"
 echo PASS
