@@ -4,11 +4,11 @@
 // ReadKey and WaitForInput throw ScriptExhausted, which ends the run with a
 // clear failure instead of hanging.
 //
-// It shows what a terminal of the size set would (Screen), composed where a
-// terminal flushes (before every key is looked for and every delay) while
-// the size set may fold a row or hide the form, and when asked otherwise.  As on
-// a terminal, a key that comes while the size notice shows is dropped with
-// the bell.
+// It shows what a terminal of the size set would (Screen).  While that size
+// may fold a row or hide the form, the frame is composed where a terminal
+// flushes (before every key is looked for and every delay), otherwise only
+// when asked for.  As on a terminal, a key that comes while the size notice
+// shows is dropped with the bell.
 #pragma once
 
 #include <deque>

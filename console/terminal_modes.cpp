@@ -1,9 +1,10 @@
 // The terminal's modes while the backend has it: raw input settings, the
 // application keypad, the Linux console's bell, bracketed paste, xterm's
 // Alt and modified-key reporting, and the kitty keyboard protocol (asked
-// for without waiting, pushed once the terminal answers).  Every mode entered here is undone by LeaveModesBytes,
-// which the restore bytes for the signal paths are built from as well;
-// after a stop the modes are entered again.
+// for without waiting, pushed once the terminal answers).  Every mode
+// entered here is undone by LeaveModesBytes, which the restore bytes for the
+// signal paths are built from as well; after a stop the modes are entered
+// again.
 #include <termios.h>
 
 #include "console/terminal_internal.h"

@@ -13,8 +13,16 @@ BIN="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 fail() { echo "FAIL: $*" >&2; x_log_text | tail -n 30 >&2 || true; exit 1; }
 MODES_ON=$'\e[?1036s\e[?1036h\e[>4;2m'
 MODES_OFF=$'\e[>4m\e[?1036r'
-# since_last TEXT: the log after the last TEXT.
-log_after_last() { python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); i=d.rfind(sys.argv[2].encode()); sys.stdout.write(d[i+len(sys.argv[2]):].decode("utf-8","replace") if i>=0 else "MISSING")' "$X_TMP/log" "$1"; }
+# log_after_last TEXT: what the program wrote after the last TEXT, or
+# MISSING when it never wrote TEXT.
+log_after_last() {
+  python3 - "$X_TMP/log" "$1" <<'PY'
+import sys
+data, mark = open(sys.argv[1], "rb").read(), sys.argv[2].encode()
+i = data.rfind(mark)
+sys.stdout.write(data[i + len(mark):].decode("utf-8", "replace") if i >= 0 else "MISSING")
+PY
+}
 program_pid() { ps -o pid= --ppid "$X_SHELL_PID" | tr -d ' ' | head -n 1; }
 wait_log() {  # TEXT: waits until the program has written TEXT
   for _ in $(seq 200); do x_log_text | grep -qF -- "$1" && return 0; sleep 0.05; done
@@ -80,8 +88,12 @@ pid=$(program_pid)
 [ -n "$pid" ] || fail "the program's pid not found"
 kill -TSTP "$pid"
 kill -CONT "$pid"
-for _ in $(seq 100); do log_after_last "$MODES_OFF" | grep -qF "$MODES_ON" && break; sleep 0.05; done
-log_after_last "$MODES_OFF" | grep -qF "$MODES_ON" || fail "the xterm modes not given back and set again for a stop"
+for _ in $(seq 100); do
+  log_after_last "$MODES_OFF" | grep -qF "$MODES_ON" && break
+  sleep 0.05
+done
+log_after_last "$MODES_OFF" | grep -qF "$MODES_ON" \
+  || fail "the xterm modes not given back and set again for a stop"
 x_alive || fail "the stop signal ended the program"
 kill -TERM "$pid"
 x_wait_exit || fail "SIGTERM did not end the program"

@@ -11,7 +11,8 @@ X_PIDS=()  # started here, ended in reverse order
 X_WINDOW=
 
 for tool in Xvfb xterm xdotool; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh test)" >&2; exit 1; }
+  command -v "$tool" >/dev/null \
+    || { echo "FAIL: $tool is missing (scripts/deps.sh test)" >&2; exit 1; }
 done
 
 x_stop() {
