@@ -10,8 +10,12 @@ time and wake-ups over an idle stretch.  Several programs given in one run
 are measured one after another on the same machine, so their figures can be
 read as ratios.
 
-    ptybench.py --keys bench/fill-form.keys --name ours -- build/bf-appl \
-        --peer-keys FILE --peer-name dialog -- bash dialog-form.sh
+    ptybench.py --keys bench/fill-form.keys --name bf-appl -- build/bf-appl \
+        --peer --keys bench/fill-form.dialog.keys --name dialog -- bash bench/dialog-form.sh
+
+A program that cannot be run, or that ends before its first key, is named
+on standard error and the run ends with status 1 before any figure is
+printed: a missing peer never shows up as a column of zeros.
 
 Key script: one key per line; '#' comments and blank lines are skipped.
 Named keys (case-insensitive): TAB BTAB ENTER ESC SPACE BS DEL INS HOME END
@@ -25,6 +29,7 @@ import json
 import os
 import pty
 import select
+import shutil
 import signal
 import statistics
 import struct
@@ -128,6 +133,22 @@ class Run:
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.peak_rss = 0
         self.exited = None
+        self.startup_text = ""  # the first output, for a program that fails at once
+        self.eof = False  # the program's side of the terminal has closed
+        self.status = None
+
+    def ended(self):
+        """The exit code if the program has ended, else None.  Once its
+        terminal has closed, waits (up to 2 s) for it to be gone."""
+        end = time.monotonic() + (2.0 if self.eof else 0.0)
+        while True:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = status
+                return os.waitstatus_to_exitcode(status)
+            if time.monotonic() >= end:
+                return None
+            time.sleep(0.02)
 
     def read_until_quiet(self, first_wait):
         """Reads until no output for the idle time; returns (bytes, t_first, t_last)."""
@@ -146,12 +167,15 @@ class Run:
             except OSError:
                 data = b""
             if not data:
+                self.eof = True
                 break
             t = time.monotonic()
             if t_first is None:
                 t_first = t
             t_last = t
             total += len(data)
+            if len(self.startup_text) < 4096:
+                self.startup_text += data.decode("utf-8", "replace")
             if b"\x1b[?1h" in data:
                 self.app_cursor = True
             if b"\x1b[?1l" in data:
@@ -184,9 +208,33 @@ class Run:
         return status, usage
 
 
+class ProgramFailed(Exception):
+    """A program that could not be measured; the message says why."""
+
+
+def check_runnable(name, cmd):
+    """Raises ProgramFailed when the command, or the script an interpreter
+    is given, cannot be found."""
+    if os.sep in cmd[0]:
+        if not os.access(cmd[0], os.X_OK):
+            raise ProgramFailed(f"{name}: {cmd[0]} is missing or not executable")
+    elif shutil.which(cmd[0]) is None:
+        raise ProgramFailed(f"{name}: {cmd[0]} is not installed")
+    interpreters = ("sh", "bash", "dash", "python3", "python")
+    if os.path.basename(cmd[0]) in interpreters and len(cmd) > 1 and not cmd[1].startswith("-") \
+            and not os.path.exists(cmd[1]):
+        raise ProgramFailed(f"{name}: {cmd[1]} is missing")
+
+
 def measure(argv, keys, args, cwd):
     run = Run(argv, args.rows, args.cols, args.term, args.idle_ms, cwd)
     n, t_first, t_last = run.read_until_quiet(10.0)
+    ended = run.ended()
+    if ended is not None or n == 0:
+        output = run.startup_text.strip().splitlines()
+        why = f"ended with status {ended}" if ended is not None else "showed nothing"
+        raise ProgramFailed(f"{' '.join(argv)} {why} before its first key"
+                            + (f": {output[-1]}" if output else ""))
     startup_ms = ((t_last or time.monotonic()) - run.start) * 1000.0
     run.sample_rss()
     idle = None
@@ -202,13 +250,21 @@ def measure(argv, keys, args, cwd):
         idle = {"seconds": args.idle, "cpu_ms": (ticks1 - ticks0) * 1000.0 / hz,
                 "wakeups": sw1 - sw0}
     per_key = []
-    for kind, label, payload in keys:
+    for number, (kind, label, payload) in enumerate(keys, 1):
         if kind == "wait":
             time.sleep(payload / 1000.0)
             continue
         t0 = time.monotonic()
-        run.send(payload)
+        try:
+            run.send(payload)
+        except OSError:
+            pass  # the program is gone; said below
         nbytes, tf, tl = run.read_until_quiet(args.first_ms / 1000.0)
+        if run.eof and number < len(keys):
+            ended = run.ended()
+            if ended is not None:
+                raise ProgramFailed(f"{' '.join(argv)} ended with status {ended} at key "
+                                    f"{number} ({label}) of {len(keys)}")
         run.sample_rss()
         per_key.append({"kind": kind, "key": label, "bytes": nbytes,
                         "first_ms": None if tf is None else (tf - t0) * 1000.0,
@@ -302,16 +358,25 @@ def main():
 
     report = {}
     import tempfile
-    for ns, cmd in programs:
-        name = ns.name or os.path.basename(cmd[-1])
-        keys = parse_script(ns.keys)
-        results = []
-        for _ in range(ns.runs):
-            with tempfile.TemporaryDirectory() as cwd:
-                results.append(measure([os.path.abspath(cmd[0]) if os.path.exists(cmd[0]) else cmd[0]]
-                                       + cmd[1:], keys, ns, cwd))
-        report[name] = {"runs": results,
-                        "summary": {label: median_of_runs(results, path) for label, path in FIGURES}}
+    try:
+        for ns, cmd in programs:
+            check_runnable(ns.name or os.path.basename(cmd[-1]), cmd)
+        for ns, cmd in programs:
+            name = ns.name or os.path.basename(cmd[-1])
+            keys = parse_script(ns.keys)
+            # The program runs in a scratch directory: paths given relative
+            # to here must still reach it.
+            argv = [os.path.abspath(a) if os.path.exists(a) else a for a in cmd]
+            results = []
+            for _ in range(ns.runs):
+                with tempfile.TemporaryDirectory() as cwd:
+                    results.append(measure(argv, keys, ns, cwd))
+            report[name] = {"runs": results,
+                            "summary": {label: median_of_runs(results, path)
+                                        for label, path in FIGURES}}
+    except ProgramFailed as e:
+        print(f"ptybench: {e}", file=sys.stderr)
+        sys.exit(1)
 
     names = list(report)
     width = max(len(label) for label, _ in FIGURES)
