@@ -80,7 +80,11 @@ e2e_start() {
   # still empty (or the pane still alive) for seconds after the program ended.
   local cmd
   printf -v cmd '%q ' "$@"
-  e2e_tmux new-session -d -s bf -x "${size%x*}" -y "${size#*x}" -c "$dir" \
+  # Server-wide options first, in the same command list: a program that ends
+  # at once must leave its pane (remain-on-exit), and a test that kills its
+  # only session to start another must not race the server's own exit.
+  e2e_tmux start-server \; set-option -g exit-empty off \; set-option -g remain-on-exit on \; \
+    new-session -d -s bf -x "${size%x*}" -y "${size#*x}" -c "$dir" \
     "env TERM=${E2E_TERM:-tmux-256color} $cmd; echo \$? > $E2E_TMP/status"
   e2e_tmux set-option -t bf remain-on-exit on >/dev/null
   e2e_tmux set-option -t bf status off >/dev/null
