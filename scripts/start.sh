@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the programs (bf-appl, entry-showcase, bf-keys) into build/ and
+# Builds the programs (bf-appl, entry-showcase, bf-keys, entry-form) into build/ and
 # starts the form in this terminal, in the directory you ran this from
 # (where bf-appl.app will be written).  Installs only what building and
 # running needs; scripts/test.sh adds the test toolchain.
@@ -9,6 +9,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_TESTS=OFF -DBF_BENCH=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target bf-appl entry-showcase bf-keys >/dev/null
+cmake --build build -j"$(nproc)" --target bf-appl entry-showcase bf-keys entry-form >/dev/null
 cd "$here"
 exec "$top/build/bf-appl" "$@"
