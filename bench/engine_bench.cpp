@@ -2,10 +2,11 @@
 // field moves:
 //   BM_FillTwentyPages  the form from start-up to Ctrl-Enter, every field of
 //                       all 20 pages typed in; items/s counts keystrokes.
-//   BM_FieldMove/N      one Tab on a screen of N fields (14: the form's own
-//                       fields; 1999: one-cell fields filling the window).
-//                       The two times must stay within 1.5x of each other:
-//                       a move may not cost more on a bigger screen.
+//   BM_FieldMove/N      one Tab on a screen of N one-cell fields, row by
+//                       row (14: as many as the form has; 1999: filling the
+//                       window).  The fields are alike, so the two times
+//                       differ only by the number of fields: they must stay
+//                       within 1.5x of each other.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -98,18 +99,9 @@ void BM_FieldMove(benchmark::State& state) {
   entry::InitEntryScreen(screen);
   entry::SetWrapMode(screen, 1);
   std::vector<entry::ShortString<29>> values(static_cast<size_t>(fields));
-  if (fields == 14) {
-    // The form's fields: rows 5 to 18, the form's widths.
-    static const uint8_t kWidths[14] = {20, 4, 25, 2, 10, 20, 29, 29, 29, 25, 2, 2, 13, 22};
-    for (int i = 0; i < 14; ++i)
-      entry::AddStringField(screen, "Prompt", static_cast<uint16_t>(5 + i), 1, "",
-                            static_cast<uint16_t>(5 + i), 18, kWidths[i],
-                            static_cast<uint16_t>(i + 1), nullptr, values[i].Var());
-  } else {
-    for (int i = 0; i < fields; ++i) {
-      const auto row = static_cast<uint16_t>(i / 80 + 1), col = static_cast<uint16_t>(i % 80 + 1);
-      entry::AddStringField(screen, "", row, col, "", row, col, 1, 0, nullptr, values[i].Var());
-    }
+  for (int i = 0; i < fields; ++i) {
+    const auto row = static_cast<uint16_t>(i / 80 + 1), col = static_cast<uint16_t>(i % 80 + 1);
+    entry::AddStringField(screen, "", row, col, "", row, col, 1, 0, nullptr, values[i].Var());
   }
 
   entry::engine.GetKeyHook = &NextMoveKey;

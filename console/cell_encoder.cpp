@@ -1,5 +1,6 @@
 #include "console/cell_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -83,15 +84,16 @@ void AddParam(std::string& params, std::string_view p) {
   params += p;
 }
 
-void AddFg(std::string& params, int fg) {
-  if (fg < 0) AddParam(params, "39");
-  else AddParam(params, (fg >= 8 ? "9" : "3") + std::to_string(fg & 7));
+// Colours as SGR parameters: 3n / 9n (bright) foreground, 4n background,
+// 39 / 49 the terminal's default.
+void AddColour(std::string& params, int colour, char base, char bright) {
+  if (!params.empty()) params += ';';
+  params += colour >= 8 ? bright : base;
+  params += colour < 0 ? '9' : static_cast<char>('0' + (colour & 7));
 }
 
-void AddBg(std::string& params, int bg) {
-  if (bg < 0) AddParam(params, "49");
-  else AddParam(params, "4" + std::to_string(bg & 7));
-}
+void AddFg(std::string& params, int fg) { AddColour(params, fg, '3', '9'); }
+void AddBg(std::string& params, int bg) { AddColour(params, bg, '4', '4'); }
 
 std::string Csi(const std::string& params, char final) {
   std::string s = "\x1b[";
@@ -117,16 +119,27 @@ class Encoder {
   Encoder(const TermCaps& k, const PhysicalFrame& f, TermScreen& s, std::string& out)
       : k_(k), f_(f), s_(s), out_(out) {}
 
-  void Run() {
+  void Run(const PhysicalFrame* previous) {
     if (s_.rows != f_.rows || s_.cols != f_.cols ||
-        s_.cells.size() != static_cast<size_t>(f_.rows * f_.cols))
+        s_.cells.size() != static_cast<size_t>(f_.rows * f_.cols)) {
       Clear();
+      previous = nullptr;
+    }
+    if (previous && (previous->rows != f_.rows || previous->cols != f_.cols ||
+                     previous->cells.size() != f_.cells.size()))
+      previous = nullptr;
     const int rows = f_.rows, cols = f_.cols;
     // The frame's cursor is 1-based, 0 for none.
     const int cursor_row = f_.cursor_row - 1, cursor_col = f_.cursor_col - 1;
     bool cursor_inside = cursor_row >= 0 && cursor_row < rows && cursor_col >= 0 && cursor_col < cols;
     cursor_index_ = cursor_inside ? cursor_row * cols + cursor_col : -1;
     for (int r = 0; r < rows; ++r) {
+      // A row as it was in the frame encoded last is shown already, but for
+      // the cell under the cursor where that must be exact.
+      if (previous && !(k_.exact_cursor_cell && r == cursor_row) &&
+          std::equal(f_.cells.begin() + r * cols, f_.cells.begin() + (r + 1) * cols,
+                     previous->cells.begin() + r * cols))
+        continue;
       int c = 0;
       while (c < cols) {
         int i = r * cols + c;
@@ -156,7 +169,8 @@ class Encoder {
 
   bool NeedsWrite(int i) const {
     const Cell w = Want(i), h = Shown(i);
-    if (Exact(i)) return !(w == h);
+    if (w == h) return false;
+    if (Exact(i)) return true;
     return !LooksAlike(w.ch, w.attr, h.ch, h.attr, k_.colours);
   }
 
@@ -399,8 +413,8 @@ std::string SgrChange(const TermCaps& caps, int from, int to) {
 }
 
 void EncodeFrame(const TermCaps& caps, const PhysicalFrame& frame, TermScreen& shown,
-                 std::string& out) {
-  Encoder(caps, frame, shown, out).Run();
+                 std::string& out, const PhysicalFrame* previous) {
+  Encoder(caps, frame, shown, out).Run(previous);
 }
 
 }  // namespace con

@@ -42,9 +42,11 @@ struct TermScreen {
 // Appends to `out` the bytes that turn `shown` into `frame`'s cells and
 // cursor position (left where it is when the frame has none) and updates
 // `shown` to match.  A frame of another size than `shown` is drawn on a
-// cleared screen.  The cursor's shape is not the encoder's.
+// cleared screen.  The cursor's shape is not the encoder's.  `previous`,
+// when given, is the frame encoded last onto `shown`: rows equal there are
+// not looked at again.
 void EncodeFrame(const TermCaps& caps, const PhysicalFrame& frame, TermScreen& shown,
-                 std::string& out);
+                 std::string& out, const PhysicalFrame* previous = nullptr);
 
 // The SGR sequence from pen `from` (-1: unknown) to `to` on `caps`'s
 // terminal; empty when nothing changes.

@@ -197,7 +197,8 @@ class SlangTerminal final : public TerminalConsole {
   // What the terminal shows (TermRows x TermCols), as the cell encoder
   // tracks it.  A blank may hold another foreground than the frame's.
   TermScreen screen_;
-  std::string out_;  // bytes not yet written
+  PhysicalFrame sent_;  // the cells and cursor last encoded
+  std::string out_;     // bytes not yet written
   int rows_ = 24, cols_ = 80;  // the terminal's size as last read
   Shape shown_shape_ = Shape::kUnknown;
 };

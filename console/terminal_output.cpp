@@ -158,8 +158,20 @@ void SlangTerminal::SendCursor(uint16_t raw_shape) {
 
 void SlangTerminal::SendFrame(const PhysicalFrame& f) {
   SendCursor(f.cursor_row > 0 ? f.cursor_shape : static_cast<uint16_t>(kCursorHidden));
-  EncodeFrame(caps_, f, screen_, out_);
-  SendPending();
+  // Most flushes (one before every wait for a key) find nothing new: the
+  // comparison with the frame last sent costs far less than encoding.
+  bool same = screen_.rows == f.rows && screen_.cols == f.cols && sent_.cells == f.cells &&
+              sent_.cursor_row == f.cursor_row && sent_.cursor_col == f.cursor_col;
+  if (!same) {
+    bool have_sent = sent_.rows == f.rows && sent_.cols == f.cols;
+    EncodeFrame(caps_, f, screen_, out_, have_sent ? &sent_ : nullptr);
+    sent_.rows = f.rows;
+    sent_.cols = f.cols;
+    sent_.cells = f.cells;
+    sent_.cursor_row = f.cursor_row;
+    sent_.cursor_col = f.cursor_col;
+  }
+  if (!out_.empty()) SendPending();
 }
 
 void SlangTerminal::ToneOn(unsigned hertz) {

@@ -182,9 +182,13 @@ inline std::string Run(const uint8_t* data, size_t size) {
   vterm_set_utf8(vt.get(), 1);
   vterm_screen_reset(vterm_obtain_screen(vt.get()), 1);
 
+  // The frame encoded last, handed back as the backend does (rows equal
+  // there are skipped); empty after a resize.
+  con::PhysicalFrame previous;
   auto flush = [&]() -> std::string {
     std::string bytes;
-    con::EncodeFrame(*caps, frame, shown, bytes);
+    con::EncodeFrame(*caps, frame, shown, bytes, previous.cells.empty() ? nullptr : &previous);
+    previous = frame;
     vterm_input_write(vt.get(), bytes.data(), bytes.size());
     std::string error = Compare(vt.get(), frame, *caps, term);
     if (!error.empty()) error += "; after the bytes " + Escaped(bytes);
@@ -239,6 +243,7 @@ inline std::string Run(const uint8_t* data, size_t size) {
         // Terminals differ in what a resize keeps (reflowed lines, cells
         // filled in the pen's colour): the backend redraws from nothing.
         shown.Forget();
+        previous = con::PhysicalFrame();
         break;
       }
       case 7: {  // a whole row copied over another (a redrawn page)
