@@ -28,6 +28,7 @@ test=(
   xvfb                  # a display for that xterm
   xdotool               # types into that xterm as X key events
   libvterm-dev          # reference terminal the cell encoder's bytes are checked on
+  libnewt-dev           # newt peer of bench/figures.py
   mandoc                # package tests: mandoc -Tlint on the man pages
   man-db                # package tests: man -l shows each page
   pkgconf               # package tests: the consumer built from pkg-config

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""The terminal figures of bf-appl beside its peers, from one run.
+
+Builds the peers (the same 14-field form over ncurses libform, newt and
+Python curses; dialog --form), the raw-echo floor and a static program that
+writes bf-appl's own first screen in one write (the start-up floor), runs each
+through bench/keybench/keybench.py with the same fill (80x25 pseudo-terminal,
+TERM=xterm-256color, one key at a time, waiting for quiet after each), prices
+the physical minimum of bf-appl's fill with bench/keybench/minbytes.py, and
+prints each figure with its ratio to the floor and to every peer.
+
+    python3 bench/figures.py --bf build/bf-appl [--runs 3] [--out DIR]
+
+Needs cc, libncurses-dev (libform), libnewt-dev and dialog
+(scripts/deps.sh test).  A peer that cannot be built or run is left out and
+said so.  Everything it writes goes to --out (default: a temporary
+directory)."""
+import argparse, json, os, shutil, statistics, subprocess, sys, tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+KB = os.path.join(HERE, "keybench")
+PEERS = os.path.join(KB, "peers")
+sys.path.insert(0, KB)
+import minbytes  # noqa: E402
+from keybench import parse_keys  # noqa: E402
+from term_model import Term, DEFAULT  # noqa: E402
+
+# Field widths in fill order; a field typed full (or a number field filled)
+# is left by itself, as a Tab would.
+WIDTHS = [20, 4, 25, 2, 10, 20, 29, 29, 29, 25, 2, 2, 13, 22]
+NUMBER_FIELDS = {3, 10, 11}   # Age, Years, Pix
+
+
+def sh(cmd, **kw):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw)
+
+
+def build(out):
+    """The peers that build here: name -> (argv, keys file)."""
+    got, missing = {}, []
+    def cc(name, srcs, libs, static=False):
+        exe = os.path.join(out, name)
+        try:
+            sh(["cc", "-O2", "-o", exe] + srcs + (["-static"] if static else []) + libs)
+            return exe
+        except (subprocess.CalledProcessError, FileNotFoundError) as e:
+            missing.append("%s (%s)" % (name, getattr(e, "stderr", e)))
+            return None
+    fill = os.path.join(HERE, "fill-form.keys")
+    # The same values with a Tab after every field.
+    keybench_fill = os.path.join(KB, "fill-form.peers.keys")
+    e = cc("libform_peer", [os.path.join(PEERS, "libform_peer.c")], ["-lformw", "-lncursesw"])
+    if e: got["libform"] = ([e], keybench_fill)
+    e = cc("newt_peer", [os.path.join(PEERS, "newt_peer.c")], ["-lnewt"])
+    if e: got["newt"] = ([e], os.path.join(PEERS, "fill-form.newt.keys"))
+    got["curses"] = ([sys.executable, os.path.join(PEERS, "curses_peer.py")], keybench_fill)
+    if shutil.which("dialog"):
+        got["dialog"] = (["bash", os.path.join(HERE, "dialog-form.sh")],
+                         os.path.join(HERE, "fill-form.dialog.keys"))
+    else:
+        missing.append("dialog (not installed)")
+    rawecho = cc("rawecho", [os.path.join(PEERS, "rawecho.c")], [], static=True)
+    return got, rawecho, fill, missing
+
+
+
+
+def keybench(name, argv, keys, runs, out, cwd):
+    j = os.path.join(out, name + ".json")
+    t = os.path.join(out, name + ".jsonl")
+    cmd = [sys.executable, os.path.join(KB, "keybench.py"), "--runs", str(runs), "--json", j,
+           "--transcript", t, "--stderr", os.path.join(out, name + ".stderr")]
+    if keys:
+        cmd += ["--keys", keys]
+    r = subprocess.run(cmd + ["--"] + argv, cwd=cwd, capture_output=True, text=True)
+    if not os.path.exists(j):
+        raise RuntimeError("%s: keybench failed: %s" % (name, r.stderr[-500:]))
+    return json.load(open(j)), t
+
+
+def med(v):
+    v = [x for x in v if x is not None]
+    return statistics.median(v) if v else None
+
+
+def first_screen(transcript):
+    for line in open(transcript):
+        r = json.loads(line)
+        if r["run"] == 1 and r["key"] == "<startup>":
+            return r["data"].encode("latin-1")
+    raise RuntimeError("no start-up in " + transcript)
+
+
+def floor_program(screen, out):
+    hdr = os.path.join(out, "startup_bytes.h")
+    with open(hdr, "w") as f:
+        f.write("static const unsigned char kScreen[%d] = {%s};\n"
+                % (len(screen), ",".join(str(b) for b in screen)))
+    exe = os.path.join(out, "floor")
+    shutil.copy(os.path.join(PEERS, "floor.c"), os.path.join(out, "floor.c"))
+    sh(["cc", "-O2", "-static", "-o", exe, os.path.join(out, "floor.c")])
+    return exe
+
+
+def classify(result, keys_file, auto):
+    """Per run 1 key: (name, bytes, field index, first in field).  `auto`: a
+    field typed full is left without a Tab (bf-appl's script)."""
+    keys = [k for k in parse_keys(open(keys_file).read()) if k["cls"] != "wait"]
+    rows, field, typed = [], 0, 0
+    for k, rec in zip(keys, result["runs"][0]["keys"]):
+        if k["cls"] == "char":
+            first = typed == 0
+            typed += 1
+            leaves = auto and field < len(WIDTHS) and typed == WIDTHS[field]
+            # A character that fills the field also pays for leaving it.
+            rows.append((k["name"], rec["bytes"], field, first, leaves))
+            if leaves:
+                field, typed = field + 1, 0
+        else:
+            rows.append((k["name"], rec["bytes"], field, False, False))
+            if k["name"] in ("TAB", "DOWN", "ENTER"):
+                field, typed = field + 1, 0
+    return rows
+
+
+def figures(result, keys_file, transcript=None, auto=False):
+    runs = result["runs"]
+    rows = classify(result, keys_file, auto)
+    chars = [b for n, b, f, first, leaves in rows if len(n) == 1 and not leaves]
+    firsts = [b for n, b, f, first, leaves in rows if len(n) == 1 and first and not leaves]
+    spaces = [b for n, b, f, first, leaves in rows if n == " "]
+    digits = [b for n, b, f, first, leaves in rows
+              if n.isdigit() and f in NUMBER_FIELDS and not leaves]
+    moves = [b for n, b, f, first, leaves in rows if n in ("TAB", "DOWN")]
+    # The fill: every key before the first Esc (which asks to save).
+    def fill_bytes(r):
+        total = 0
+        for k in r["keys"]:
+            if k["key"] == "ESC":
+                break
+            total += k["bytes"]
+        return total
+    fig = {
+        "fill bytes": med([fill_bytes(r) for r in runs]),
+        "first char of a field (median/max)": (med(firsts), max(firsts) if firsts else None),
+        "typed char (median)": med(chars),
+        "typed space (max)": max(spaces) if spaces else None,
+        "number-field digit (max)": max(digits) if digits else None,
+        "Tab (median/max)": (med(moves), max(moves) if moves else None),
+        "first screen bytes": med([r.get("startup_bytes") for r in runs]),
+        "start-up ms": med([r.get("startup_ms") for r in runs]),
+        "CPU ms": med([r.get("cpu_ms") for r in runs]),
+        "keys": len(runs[0]["keys"]),
+    }
+    if transcript:
+        fig["minimum fill bytes"] = minimum(transcript)
+    return fig
+
+
+def minimum(transcript):
+    """The priced minimum of run 1's keys before the first Esc."""
+    t = Term()
+    attr, total = None, 0
+    for line in open(transcript):
+        r = json.loads(line)
+        if r["run"] != 1:
+            continue
+        data = r["data"].encode("latin-1")
+        if r["key"] == "<startup>":
+            before = [[(" ", DEFAULT)] * 80 for _ in range(25)]
+            t.feed(data)
+            scr, cur, hid, _ = t.snapshot()
+            _, attr = minbytes.encode_key(before, scr, (0, 0), cur, False, hid, DEFAULT, 80)
+            continue
+        if r["key"] == "ESC":
+            break
+        b_scr, b_cur, b_hid, _ = t.snapshot()
+        t.feed(data)
+        a_scr, a_cur, a_hid, _ = t.snapshot()
+        m, attr = minbytes.encode_key(b_scr, a_scr, b_cur, a_cur, b_hid, a_hid, attr, 80)
+        total += m
+    return total
+
+
+def ratio(a, b):
+    if a is None or b in (None, 0):
+        return "-"
+    return "%.2f" % (a / b)
+
+
+def pair(v):
+    return "%s / %s" % (fmt(v[0]), fmt(v[1])) if isinstance(v, tuple) else fmt(v)
+
+
+def fmt(v):
+    if v is None:
+        return "-"
+    if isinstance(v, float):
+        return "%.2f" % v if v < 10 else "%.0f" % v
+    return str(v)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--bf", default=os.path.join(HERE, "..", "build", "bf-appl"))
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--out")
+    a = ap.parse_args()
+    out = a.out or tempfile.mkdtemp(prefix="bf-figures-")
+    os.makedirs(out, exist_ok=True)
+    work = os.path.join(out, "cwd")   # where the programs write their .app files
+    os.makedirs(work, exist_ok=True)
+    bf = os.path.abspath(a.bf)
+
+    peers, rawecho, fill, missing = build(out)
+    res, tr = keybench("bf-appl", [bf], fill, a.runs, out, work)
+    ours = figures(res, fill, tr, auto=True)
+    # bf-appl's start-up alone (Esc Esc at once), for the CPU the keys cost.
+    esc = os.path.join(out, "esc-esc.keys")
+    open(esc, "w").write("ESC\nESC\n")
+    quick, _ = keybench("bf-appl-start", [bf], esc, a.runs, out, work)
+    ours_cpu_start = med([r.get("cpu_ms") for r in quick["runs"]])
+    floor = floor_program(first_screen(tr), out)
+    fres, _ = keybench("floor", [floor], esc, a.runs, out, work)
+    floor_ms = med([r.get("startup_ms") for r in fres["runs"]])
+    echo_cpu = None
+    if rawecho:
+        eres, _ = keybench("rawecho", [rawecho], fill, a.runs, out, work)
+        echo_cpu = med([r.get("cpu_ms") for r in eres["runs"]]) / len(eres["runs"][0]["keys"])
+    others = {}
+    for name, (argv, keys) in peers.items():
+        try:
+            pres, ptr = keybench(name, argv, keys, a.runs, out, work)
+            others[name] = figures(pres, keys)
+        except (RuntimeError, IndexError, KeyError, ValueError) as e:
+            missing.append("%s (%s)" % (name, e))
+
+    our_cpu_key = (ours["CPU ms"] - ours_cpu_start) / ours["keys"] if ours["CPU ms"] else None
+    names = list(others)
+    print("One run, %d runs each (medians), TERM=xterm-256color, 80x25; results in %s" % (a.runs, out))
+    if missing:
+        print("left out: " + "; ".join(missing))
+    print()
+    print("| Figure | bf-appl | floor / minimum | ratio | %s |" % " | ".join(names))
+    print("|---|---|---|---|%s" % ("---|" * len(names)))
+
+    def line(label, key, floor_v=None, is_pair=False):
+        v = ours[key]
+        cells = []
+        for n in names:
+            pv = others[n].get(key)
+            if is_pair:
+                cells.append("%s (%s)" % (pair(pv), ratio(v[0], pv[0] if pv else None)))
+            else:
+                cells.append("%s (%s)" % (fmt(pv), ratio(v, pv)))
+        fl = fmt(floor_v) if floor_v is not None else ""
+        r = ratio(v[0] if is_pair else v, floor_v) if floor_v is not None else ""
+        print("| %s | %s | %s | %s | %s |" % (label, pair(v), fl, r, " | ".join(cells)))
+
+    line("whole fill, bytes", "fill bytes", ours["minimum fill bytes"])
+    line("first character of a field, bytes (median / max)", "first char of a field (median/max)",
+         is_pair=True)
+    line("typed space, bytes (max)", "typed space (max)", 1)
+    line("digit in a number field, bytes (max)", "number-field digit (max)", 2)
+    line("Tab to the next field, bytes (median / max)", "Tab (median/max)", is_pair=True)
+    line("first screen, bytes", "first screen bytes")
+    line("start-up to the first quiet screen, ms", "start-up ms", floor_ms)
+    print("| CPU per key, us (start-up taken off) | %.0f | %.0f (raw echo) | %s | |"
+          % (our_cpu_key * 1e3 if our_cpu_key is not None else float("nan"),
+             echo_cpu * 1e3 if echo_cpu is not None else float("nan"), ratio(our_cpu_key, echo_cpu)))
+    print()
+    print("Peer cells: the peer's figure (bf-appl's / the peer's).  The floor of start-up is a static"
+          " program writing bf-appl's own first screen in one write; the minimum is the fill's"
+          " visible changes priced by bench/keybench/minbytes.py.")
+
+
+if __name__ == "__main__":
+    main()
