@@ -200,13 +200,28 @@ const BadCase kBadCases[] = {
      "f.toml:1:1: field 'a' overlaps its own prompt on row 3"},
     {"parser message quoting control characters", "[[field]]\nname = \"a\"\nwidth = 3\nrequired = f\n\x01",
      "f.toml:4:13: Error while parsing boolean: expected 'false', saw 'f\\n'"},
-    // Places where the TOML library must not see non-ASCII characters.
+    // Characters the TOML library cannot classify (U+00A1-U+0499 and
+    // others) where it asks whether they are blanks; the messages must
+    // name them as written.
     {"non-ASCII outside strings", "\xce\x9f~\n" + kOk,
-     "f.toml:1:1: character U+039F is allowed only inside strings and comments"},
+     "f.toml:1:1: Error while parsing root table: expected keys, tables, whitespace or comments, "
+     "saw '\xce\x9f'"},
     {"non-ASCII in a quoted key", kOk + "\"p\xc3\xa9\" = 1\n",
-     "f.toml:4:3: character U+00E9 in a quoted key; keys are ASCII names"},
-    {"non-ASCII after a line-ending backslash", kOk + "help = \"\"\"a\\\n  \xce\x9f\"\"\"\n",
-     "f.toml:5:3: character U+039F right after a line-ending backslash; write it as \\u039F"},
+     "f.toml:4:1: unknown key 'p\xc3\xa9' (the nearest known key is 'pad')"},
+    {"non-ASCII string value, then non-ASCII in a bare key",  // a fuzzer's find, cut down
+     "title = \"\xc3\xa9\"\nselect\xc3\xa9 = 1\n" + kOk,
+     "f.toml:2:7: Error while parsing key-value pair: expected '=', saw '\xc3\xa9'"},
+    {"non-ASCII right after a value", "title = \"a\"\xc3\xa9\n" + kOk,
+     "f.toml:1:12: Error while parsing key-value pair: expected a comment or whitespace, saw "
+     "'\xc3\xa9'"},
+    {"backslash before non-ASCII in a \"\"\" string", kOk + "help = \"\"\"\\\xc3\xa9\"\"\"\n",
+     "f.toml:4:12: Error while parsing string: unknown escape sequence '\\\xc3\xa9'"},
+    {"non-ASCII after a carriage return", "title = \"a\"\r\xc3\xa9\n" + kOk,
+     "f.toml:1:13: Error while parsing key-value pair: expected '\\n' after '\\r', saw '\\u00E9'"},
+    {"bytes that are not UTF-8", kOk + "help = \"\xc3\xa9\xc3\"\n",
+     "f.toml:4:10: byte 0xC3 is not UTF-8"},
+    {"private-use character the guard uses", kOk + "help = \"\xf3\xb0\x8e\x9f\"\n",
+     "f.toml:4:9: private-use character U+F039F is not allowed"},
     {"non-ASCII string value in an array of several lines",
      "[colours]\ntitle = [\n  \"\xce\x9f\", # \xce\x9f\n  '\xce\x9f'\n]\n" + kOk,
      "f.toml:2:9: 'title' must be an integer, not an array"},
@@ -232,11 +247,16 @@ TEST(DescriptionTest, NonAsciiInStringValuesAndCommentsIsKept) {
       "prompt = \"Gr\xc3\xb6\xc3\x9f" "e\"\n"
       "width = 2\n"
       "help = '''\xce\xb1'''\n"
-      "message = \"\"\"\n\xce\xa3\"\"\"\n");
-  ASSERT_EQ(d.fields.size(), 1u);
+      "message = \"\"\"\n\xce\xa3\"\"\"\n"
+      "[[field]]\n"
+      "name = \"b\"\n"
+      "width = 2\n"
+      "prompt = \"\"\"x\\\n  \xc3\xa9\"\"\"\n");  // first character after a line-ending backslash
+  ASSERT_EQ(d.fields.size(), 2u);
   EXPECT_EQ(d.fields.at(0).prompt, "Gr\x94\xe1" "e");
   EXPECT_EQ(d.fields.at(0).help, "\xe0");
   EXPECT_EQ(d.fields.at(0).message, "\xe4");  // the newline after """ is not part of it
+  EXPECT_EQ(d.fields.at(1).prompt, "x\x82");
 }
 
 TEST(DescriptionTest, FieldsThatJustFitAreKept) {

@@ -108,7 +108,8 @@ std::string GetText(const toml::key& key, const toml::node& n, bool allow_contro
   const auto* s = n.as_string();
   if (!s) WrongType(key, n, "a string");
   std::string bad;
-  std::optional<std::string> text = Utf8ToCp437(s->get(), allow_controls, &bad);
+  std::optional<std::string> text =
+      Utf8ToCp437(UnshieldFromTomlParser(s->get()), allow_controls, &bad);
   if (!text) Fail(n.source(), "'" + std::string(key.str()) + "' holds " + bad);
   return *text;
 }
@@ -473,20 +474,23 @@ std::string Where(std::string_view file_name, toml::source_position at) {
 std::optional<Description> ReadDescription(std::string_view text, std::string_view file_name,
                                            std::string& error) {
   GuardFailure unsafe;
-  if (!SafeForTomlParser(text, unsafe)) {
+  const std::optional<std::string> shielded = ShieldForTomlParser(text, unsafe);
+  if (!shielded) {
     toml::source_position at;
     at.line = static_cast<toml::source_index>(unsafe.line);
     at.column = static_cast<toml::source_index>(unsafe.column);
     error = OneLine(Where(file_name, at) + unsafe.what);
     return std::nullopt;
   }
+  // Every message may quote a key or the input, so each is unshielded.
   try {
-    const toml::table root = toml::parse(text, file_name);
+    const toml::table root = toml::parse(*shielded, file_name);
     return Read(root);
   } catch (const toml::parse_error& e) {
-    error = OneLine(Where(file_name, e.source().begin) + std::string(e.description()));
+    error = OneLine(UnshieldFromTomlParser(Where(file_name, e.source().begin) +
+                                           std::string(e.description())));
   } catch (const Failure& f) {
-    error = OneLine(Where(file_name, f.at) + f.what);
+    error = OneLine(UnshieldFromTomlParser(Where(file_name, f.at) + f.what));
   }
   return std::nullopt;
 }

@@ -2,151 +2,125 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace entry_form {
 
 namespace {
 
-class Scanner {
- public:
-  Scanner(std::string_view text, GuardFailure& failure) : t_(text), failure_(failure) {}
+constexpr char32_t kShift = 0xF0000;  // plane 15, all private use
 
-  bool Run() {
-    while (i_ < t_.size()) {
-      const char c = t_[i_];
-      if (static_cast<uint8_t>(c) >= 0x80) {
-        if (!Next()) return true;
-        return Fail("character " + Name() + " is allowed only inside strings and comments");
-      }
-      if (c == '#') {
-        while (i_ < t_.size() && t_[i_] != '\n') Advance();
-        continue;
-      }
-      if (c == '"' || c == '\'') {
-        if (!String(c)) return false;
-        if (stop_) return true;
-        value_ = fresh_ = false;
-        continue;
-      }
-      const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-      if (!blank) fresh_ = c == '=' || c == '[' || c == ',';
-      switch (c) {
-        case '=': value_ = true; break;
-        case '[': if (value_) open_.push_back('['); break;
-        case '{': if (value_) open_.push_back('{'), value_ = false; break;
-        case ']':
-        case '}':
-          if (!open_.empty()) open_.pop_back();
-          value_ = false;
-          break;
-        case ',':
-          value_ = !open_.empty() && open_.back() == '[';
-          break;
-        case '\n':
-          if (open_.empty()) value_ = false;
-          break;
-        default: break;
-      }
-      Advance();
-    }
-    return true;
-  }
+bool Faulty(char32_t c) {
+  return (c >= 0xA1 && c <= 0x499) || (c >= 0x2C5E && c <= 0x2FFF) ||
+         (c >= 0x3001 && c <= 0x3057) || (c >= 0xFB26 && c <= 0xFEFE);
+}
 
- private:
-  // A string from its opening quote; a key's may hold ASCII only.
-  bool String(char quote) {
-    // A string glued to a bare word is read as part of that word.
-    const bool key = !(value_ && fresh_);
-    const bool triple = t_.substr(i_, 3) == std::string(3, quote);
-    const bool basic = quote == '"';
-    for (int k = 0; k < (triple ? 3 : 1); ++k) Advance();
-    while (i_ < t_.size()) {
-      if (triple ? t_.substr(i_, 3) == std::string(3, quote) : t_[i_] == quote) {
-        for (int k = 0; k < (triple ? 3 : 1); ++k) Advance();
-        return true;
-      }
-      if (!triple && t_[i_] == '\n') return true;  // unterminated: the parser says so
-      if (basic && t_[i_] == '\\') {
-        Advance();
-        if (i_ >= t_.size()) return true;
-        if (triple && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\r' || t_[i_] == '\n')) {
-          while (i_ < t_.size() &&
-                 (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\r' || t_[i_] == '\n'))
-            Advance();
-          if (i_ < t_.size() && static_cast<uint8_t>(t_[i_]) >= 0x80) {
-            if (!Next()) return Stop();
-            return Fail("character " + Name() + " right after a line-ending backslash; write "
-                        "it as \\u" + Name().substr(2));
-          }
-          continue;
-        }
-      }
-      if (static_cast<uint8_t>(t_[i_]) >= 0x80) {
-        if (!Next()) return Stop();
-        if (key) return Fail("character " + Name() + " in a quoted key; keys are ASCII names");
-      }
-      Advance();
-    }
-    return true;
+// Decodes one well-formed UTF-8 sequence (Unicode's table 3-7: no overlong
+// forms, no surrogates, nothing past U+10FFFF) at `at`; 0 when there is none.
+size_t Decode(std::string_view t, size_t at, char32_t& cp) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(t[at + k]); };
+  const uint8_t b0 = byte(0);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
   }
+  size_t n;
+  uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) n = 2;
+  else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3, lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
+  else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4, lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
+  else return 0;
+  if (t.size() - at < n) return 0;
+  cp = b0 & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) {
+    const uint8_t b = byte(k);
+    if (k == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return n;
+}
 
-  void Advance() {
-    if (t_[i_] == '\n') {
-      ++line_;
-      column_ = 1;
-    } else if ((static_cast<uint8_t>(t_[i_]) & 0xC0) != 0x80) {
-      ++column_;
-    }
-    ++i_;
+void Encode(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
 
-  // Decodes the character at i_ into cp_ without moving; false when it is
-  // not well-formed UTF-8.
-  bool Next() {
-    const auto b0 = static_cast<uint8_t>(t_[i_]);
-    const int extra = (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i_ + static_cast<size_t>(extra) >= t_.size()) return false;
-    char32_t cp = b0 & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const auto b = static_cast<uint8_t>(t_[i_ + static_cast<size_t>(k)]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    cp_ = cp;
-    return true;
-  }
-
-  std::string Name() const {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp_));
-    return buf;
-  }
-
-  bool Fail(std::string what) {
-    failure_ = {line_, column_, std::move(what)};
-    return false;
-  }
-  bool Stop() {
-    stop_ = true;
-    return true;
-  }
-
-  std::string_view t_;
-  GuardFailure& failure_;
-  size_t i_ = 0;
-  int line_ = 1, column_ = 1;
-  char32_t cp_ = 0;
-  bool value_ = false;     // a string here would be a value, not a key
-  bool fresh_ = false;     // only blanks since the '=', '[' or ',' before
-  bool stop_ = false;      // malformed UTF-8 met: the rest is the parser's
-  std::vector<char> open_;  // the arrays and inline tables the scan is inside
-};
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 }  // namespace
 
-bool SafeForTomlParser(std::string_view text, GuardFailure& failure) {
-  return Scanner(text, failure).Run();
+std::optional<std::string> ShieldForTomlParser(std::string_view text, GuardFailure& failure) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  int line = 1, column = 1;
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const size_t n = Decode(text, i, cp);
+    char what[96];
+    if (n == 0) {
+      std::snprintf(what, sizeof what, "byte 0x%02X is not UTF-8", static_cast<uint8_t>(text[i]));
+    } else if (cp >= kShift && Faulty(cp - kShift)) {
+      std::snprintf(what, sizeof what, "private-use character U+%05X is not allowed",
+                    static_cast<unsigned>(cp));
+    } else {
+      Encode(Faulty(cp) ? cp + kShift : cp, out);
+      if (cp == '\n') ++line, column = 1;
+      else ++column;
+      i += n;
+      continue;
+    }
+    failure = {line, column, what};
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::string UnshieldFromTomlParser(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    // The parser's messages name a character it cannot print as \U000FXXXX.
+    if (text.compare(i, 6, "\\U000F") == 0 && text.size() - i >= 10) {
+      char32_t low = 0;
+      bool hex = true;
+      for (size_t k = 6; k < 10; ++k) {
+        const int d = HexDigit(text[i + k]);
+        hex = hex && d >= 0;
+        low = (low << 4) | static_cast<char32_t>(d < 0 ? 0 : d);
+      }
+      if (hex && Faulty(low)) {
+        out += "\\u";
+        out.append(text.substr(i + 6, 4));
+        i += 10;
+        continue;
+      }
+    }
+    char32_t cp = 0;
+    const size_t n = Decode(text, i, cp);
+    if (n == 0) {
+      out += text[i++];
+      continue;
+    }
+    Encode(cp >= kShift && Faulty(cp - kShift) ? cp - kShift : cp, out);
+    i += n;
+  }
+  return out;
 }
 
 }  // namespace entry_form

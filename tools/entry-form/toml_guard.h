@@ -1,17 +1,24 @@
 // Keeps input away from a fault of the TOML library (toml++ 3.3.0, as Debian
 // ships it): its test for non-ASCII blanks reaches an "unreachable" point,
-// undefined behaviour, for code points U+00A1-U+0499 and U+2DCE-U+31C7.
-// The parser asks that question of every character it reads while
-// recording a key or a bare value, of characters outside strings, and of
-// the first character after a line-ending backslash in a """ string.
+// undefined behaviour, for the code points U+00A1-U+0499, U+2C5E-U+2FFF,
+// U+3001-U+3057 and U+FB26-U+FEFE (the buckets of 0x3FA code points its
+// table leaves to a `default:` that cannot happen).  It asks that question
+// in many places: of every character while it records a key or a bare
+// value (quoted keys included), of the character after any value, of the
+// character after a backslash in a """ string and of the first one after a
+// line-ending backslash, and of characters outside strings.
 //
-// The guard refuses those places for non-ASCII characters, all of which
-// are errors in a description anyway (keys are ASCII names, and TOML has
-// no non-ASCII outside strings), except the one after a line-ending
-// backslash, which has the workaround of a \u escape.  String values and
-// comments keep every character.
+// Rather than model where those places are, the text is shielded as a whole:
+// every such code point is moved to plane 15 (U+F00A1-U+FFEFE, private use,
+// which the library tests for nothing) before parsing, and moved back in
+// what comes out.  This is sufficient because the library asks the question
+// only of code points it decodes from the text itself, never of an escape's
+// result; and the text handed to it is well-formed UTF-8 (anything else is
+// refused here), whose decoding is unique, so no decoder can see a faulty
+// code point in it.  Columns stay right: one code point stands for one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,9 +29,14 @@ struct GuardFailure {
   std::string what;
 };
 
-// True when `text` is safe to hand to the parser; otherwise `failure` names
-// the first character that is not.  Malformed UTF-8 ends the scan (true):
-// the parser refuses it before asking anything of it.
-bool SafeForTomlParser(std::string_view text, GuardFailure& failure);
+// `text` with every faulty code point moved to plane 15, or nullopt with
+// `failure` naming the first byte that is not well-formed UTF-8 or the first
+// character already in that part of plane 15 (which would come back changed).
+std::optional<std::string> ShieldForTomlParser(std::string_view text, GuardFailure& failure);
+
+// Undoes the move in a string the parser gives back (a value, a key or a
+// message).  A message's \UXXXXXXXX escapes of moved code points are given
+// back as \uXXXX of the original; bytes that are not UTF-8 are kept.
+std::string UnshieldFromTomlParser(std::string_view text);
 
 }  // namespace entry_form
