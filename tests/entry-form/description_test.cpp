@@ -182,6 +182,11 @@ const BadCase kBadCases[] = {
      "f.toml:4:12: 'validate' is not a valid regular expression: Mismatched '(' and ')' in regular expression"},
     {"regex repeating too much", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = \"((a{50}){50})\"\n",
      "f.toml:4:12: 'validate' nests counted repetitions that multiply to more than 1000"},
+    // Digit runs the regex compiler would overflow on (undefined behaviour).
+    {"regex count after an empty bracket", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '[]a{99999999999999999999}]'\n",
+     "f.toml:4:12: 'validate' nests counted repetitions that multiply to more than 1000"},
+    {"regex back-reference of many digits", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '(a)\\55555555555555555555'\n",
+     "f.toml:4:12: 'validate' has a back-reference of more than 3 digits"},
     {"row out of range", "[[field]]\nname = \"a\"\nwidth = 2\nrow = 24\n",
      "f.toml:4:7: 'row' is 24; it must be from 2 to 23"},
     {"rows run off the screen", TwentyTwoFields(),

@@ -141,6 +141,9 @@ bool IsShellIdentifier(std::string_view s) {
 // The largest product of counted repetitions ({n}, {n,}, {n,m}) that nest
 // in `pattern`, capped just past kMaxRepetition; escapes and bracket
 // expressions hold none.  What the regex compiler builds grows with it.
+// Brackets end as in ECMAScript ("[]" and "[^]" are whole), so no text the
+// compiler reads as a count is skipped; the compiler's count arithmetic
+// overflows (undefined behaviour) on long digit runs it is never shown.
 long RepetitionProduct(std::string_view p) {
   constexpr long kCap = kMaxRepetition + 1;
   auto times = [&](long a, long b) { return std::min(kCap, a * b); };
@@ -154,7 +157,6 @@ long RepetitionProduct(std::string_view p) {
     } else if (c == '[') {
       size_t j = i + 1;
       if (j < p.size() && p[j] == '^') ++j;
-      if (j < p.size() && p[j] == ']') ++j;
       while (j < p.size() && p[j] != ']') j += p[j] == '\\' ? 2 : 1;
       i = j;
       last = 1;
@@ -186,6 +188,23 @@ long RepetitionProduct(std::string_view p) {
   long worst = 1;
   for (long v : open) worst = std::max(worst, v);
   return worst;
+}
+
+// The most digits after a backslash: the regex compiler reads them all as
+// one back-reference number and overflows on a long run, so a run longer
+// than any real group number (kMaxBackReferenceDigits) is refused first.
+constexpr int kMaxBackReferenceDigits = 3;
+
+size_t LongestBackReference(std::string_view p) {
+  size_t longest = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (p[i] != '\\') continue;
+    size_t j = i + 1;
+    while (j < p.size() && p[j] >= '0' && p[j] <= '9') ++j;
+    longest = std::max(longest, j - i - 1);
+    ++i;  // the escaped character is never a backslash that starts another
+  }
+  return longest;
 }
 
 struct Placed {
@@ -303,6 +322,9 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
       Fail(validate_node->source(), "'validate' is " + std::to_string(pattern.size()) +
                                         " characters long; at most " +
                                         std::to_string(kMaxPattern) + " are allowed");
+    if (LongestBackReference(pattern) > kMaxBackReferenceDigits)
+      Fail(validate_node->source(), "'validate' has a back-reference of more than " +
+                                        std::to_string(kMaxBackReferenceDigits) + " digits");
     if (RepetitionProduct(pattern) > kMaxRepetition)
       Fail(validate_node->source(), "'validate' nests counted repetitions that multiply to "
                                     "more than " + std::to_string(kMaxRepetition));
