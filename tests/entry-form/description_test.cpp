@@ -185,6 +185,8 @@ const BadCase kBadCases[] = {
     // Digit runs the regex compiler would overflow on (undefined behaviour).
     {"regex count after an empty bracket", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '[]a{99999999999999999999}]'\n",
      "f.toml:4:12: 'validate' nests counted repetitions that multiply to more than 1000"},
+    {"regex upper bound repeating its lower bound's digit", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = 'a{6,66666666666666666666662'\n",
+     "f.toml:4:12: 'validate' nests counted repetitions that multiply to more than 1000"},
     {"regex back-reference of many digits", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '(a)\\55555555555555555555'\n",
      "f.toml:4:12: 'validate' has a back-reference of more than 3 digits"},
     {"row out of range", "[[field]]\nname = \"a\"\nwidth = 2\nrow = 24\n",

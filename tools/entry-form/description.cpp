@@ -176,8 +176,9 @@ long RepetitionProduct(std::string_view p) {
       m = n;
       if (j < p.size() && p[j] == ',') {
         ++j;
-        while (j < p.size() && p[j] >= '0' && p[j] <= '9') m = times(m == n ? 0 : m, 10) + (p[j++] - '0');
-        m = std::max(n, std::min(m, kCap));
+        long upper = 0;
+        while (j < p.size() && p[j] >= '0' && p[j] <= '9') upper = times(upper, 10) + (p[j++] - '0');
+        m = std::max(n, std::min(upper, kCap));
       }
       const long bound = std::min(kCap, std::max({n, m, 1L}));
       open.back() = std::max(open.back(), times(last, bound));
