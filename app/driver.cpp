@@ -233,7 +233,8 @@ con::KeyWord WaitKey() {
   c.SetStatusLine(FormStatusLine(
       PageNumber, MaxPages, entry::engine.InsertMode,
       entry::engine.SequencePending ? PendingKeyName(entry::engine.SequenceFirstKey) : ""));
-  while (!c.KeyPressed()) c.WaitForInput();
+  // ReadKey waits by itself: asking KeyPressed first would cost every key
+  // a poll of the terminal that finds nothing.
   return c.ReadKey();
 }
 

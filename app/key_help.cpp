@@ -117,7 +117,6 @@ void ShowKeyHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t /*help_ind
   // The form's own line comes back with the next key the form reads.
   c.SetStatusLine(std::string("Keys \xFA ") + std::string(kCloseHint));
   // The closing key is read here and dropped, so it never reaches the field.
-  while (!c.KeyPressed()) c.WaitForInput();
   c.ReadKey();
 
   size_t i = 0;

@@ -54,6 +54,10 @@ bool MemoryConsole::KeyPressed() {
 
 KeyWord MemoryConsole::ReadKey() {
   Settle();
+  // ReadKey waits as WaitForInput does, so a console that hands out keys
+  // as the run goes (a test's scripted steps) feeds it too.
+  if (keys_.empty()) WaitForInput();
+  Settle();
   if (keys_.empty()) throw ScriptExhausted();
   ScriptedKey k = keys_.front();
   keys_.pop_front();

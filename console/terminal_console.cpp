@@ -29,6 +29,25 @@ namespace {
 // Whether output and input are UTF-8.  An unconfigured locale (C, POSIX)
 // says nothing about the terminal; today's terminals speak UTF-8 then.
 bool LocaleIsUtf8() {
+  // The locale's name as setlocale(LC_CTYPE, "") would take it.  Most name
+  // their codeset, or none at all: those are judged from the name, since
+  // loading a locale costs start-up a dozen system calls and tens of
+  // microseconds.  A name that leaves the codeset to the locale's own data
+  // (en_US, ja_JP.eucJP) is looked up.
+  const char* name = nullptr;
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) {
+      name = v;
+      break;
+    }
+  }
+  if (!name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return true;
+  if (const char* dot = std::strchr(name, '.')) {
+    std::string codeset(dot + 1, std::strcspn(dot + 1, "@"));
+    for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (codeset == "UTF-8" || codeset == "UTF8") return true;
+  }
   std::string previous = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, "");
   std::string codeset = nl_langinfo(CODESET);
@@ -161,7 +180,9 @@ bool SlangTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
   QueryKitty();
   BuildRestoreBytes();
   SetTerminalSize(TermRows(), TermCols());
-  RedrawAll();
+  // The screen, the modes and the first frame go in one write, at the first
+  // flush (the program has drawn nothing yet).
+  ClearShown();
   return true;
 }
 

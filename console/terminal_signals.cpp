@@ -208,13 +208,18 @@ std::vector<int> EndingSignals() {
 
 namespace {
 
-void Take(int sig, const struct sigaction& sa) {
+// `before` is what the signal does now, already read by the caller.
+void TakeFrom(int sig, const struct sigaction& sa, const struct sigaction& before) {
   if (sig <= 0 || sig >= NSIG || g_ours[sig]) return;
-  struct sigaction before {};
-  if (sigaction(sig, nullptr, &before) != 0) return;
   g_previous[sig] = before;
   g_ours[sig] = true;
   sigaction(sig, &sa, nullptr);
+}
+
+void Take(int sig, const struct sigaction& sa) {
+  if (sig <= 0 || sig >= NSIG || g_ours[sig]) return;
+  struct sigaction before {};
+  if (sigaction(sig, nullptr, &before) == 0) TakeFrom(sig, sa, before);
 }
 
 }  // namespace
@@ -242,10 +247,10 @@ void InstallSignalHandlers() {
     // A signal the parent made us ignore (nohup, a background job) stays
     // ignored.
     struct sigaction before {};
-    if (sigaction(s, nullptr, &before) == 0 && !(before.sa_flags & SA_SIGINFO) &&
-        before.sa_handler == SIG_IGN)
+    if (sigaction(s, nullptr, &before) != 0 ||
+        (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN))
       continue;
-    Take(s, sa);
+    TakeFrom(s, sa, before);
   }
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
