@@ -22,7 +22,7 @@ namespace con {
 
 namespace term {
 
-SlangTerminal* g_open = nullptr;
+UnixTerminal* g_open = nullptr;
 
 namespace {
 
@@ -75,7 +75,7 @@ void RestoreAtExit() {
 // Standard input and output when both are the terminal; otherwise (output
 // captured by $(...), input from a pipe) the controlling terminal, opened
 // for both.  -1 with the reason when the process has none.
-int SlangTerminal::TakeTerminal(std::string& error) {
+int UnixTerminal::TakeTerminal(std::string& error) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return STDIN_FILENO;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 || !isatty(fd)) {
@@ -89,7 +89,7 @@ int SlangTerminal::TakeTerminal(std::string& error) {
   return fd;
 }
 
-bool SlangTerminal::Open(std::string& error) {
+bool UnixTerminal::Open(std::string& error) {
   if (g_open) {
     error = "the terminal is already in use by this program";
     return false;
@@ -106,14 +106,14 @@ bool SlangTerminal::Open(std::string& error) {
 
 // A late write for the terminal (none is due once it is given back) must
 // never reach a reused descriptor or the captured standard output.
-void SlangTerminal::ReleaseTerminal() {
+void UnixTerminal::ReleaseTerminal() {
   if (tty_fd_ < 0) return;
   close(tty_fd_);
   tty_fd_ = -1;
   g_sig.in_fd = g_sig.out_fd = -1;
 }
 
-bool SlangTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
+bool UnixTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
   const char* term = std::getenv("TERM");
   if (!term || !*term) {
     error = "the TERM environment variable is not set";
@@ -186,7 +186,7 @@ bool SlangTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
   return true;
 }
 
-void SlangTerminal::Shutdown(bool reprint) {
+void UnixTerminal::Shutdown(bool reprint) {
   if (g_open != this) return;
   // Without an alternate screen the terminal keeps what it shows: make
   // that the last screen.
@@ -223,7 +223,7 @@ void SlangTerminal::Shutdown(bool reprint) {
   ReleaseTerminal();
 }
 
-void SlangTerminal::Exit(int code) {
+void UnixTerminal::Exit(int code) {
   Shutdown(true);
   std::exit(code);
 }
@@ -231,7 +231,7 @@ void SlangTerminal::Exit(int code) {
 }  // namespace term
 
 std::unique_ptr<TerminalConsole> OpenTerminal(std::string& error) {
-  auto t = std::make_unique<term::SlangTerminal>();
+  auto t = std::make_unique<term::UnixTerminal>();
   if (!t->Open(error)) return nullptr;
   return t;
 }

@@ -24,7 +24,7 @@ int64_t NowMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void SlangTerminal::HangUp() {
+void UnixTerminal::HangUp() {
   // The terminal is gone: nothing can be shown or read any more.
   RestoreFromSignal();
   RemoveSignalHandlers();
@@ -32,7 +32,7 @@ void SlangTerminal::HangUp() {
   std::exit(128 + SIGHUP);
 }
 
-void SlangTerminal::Pump(int timeout_ms) {
+void UnixTerminal::Pump(int timeout_ms) {
   if (std::optional<int64_t> d = decoder_.Deadline()) {
     int64_t left = *d - NowMs();
     if (left < 0) left = 0;
@@ -63,7 +63,7 @@ void SlangTerminal::Pump(int timeout_ms) {
   HandleInputs();
 }
 
-void SlangTerminal::HandleInputs() {
+void UnixTerminal::HandleInputs() {
   bool dropped = false;
   while (decoder_.HasOutput()) {
     DecodedInput d = decoder_.Pop();
@@ -88,7 +88,7 @@ void SlangTerminal::HandleInputs() {
   }
 }
 
-void SlangTerminal::DropNonKeys() {
+void UnixTerminal::DropNonKeys() {
   while (!inputs_.empty() && inputs_.front().kind != DecodedInput::kKey) {
     // Refused in its turn among the keys, so the reason outlasts the keys
     // typed before it.
@@ -97,26 +97,26 @@ void SlangTerminal::DropNonKeys() {
   }
 }
 
-bool SlangTerminal::HasKey() {
+bool UnixTerminal::HasKey() {
   DropNonKeys();
   return !inputs_.empty();
 }
 
-bool SlangTerminal::KeyPressed() {
+bool UnixTerminal::KeyPressed() {
   if (HasKey()) return true;
   Flush();
   Pump(0);
   return HasKey();
 }
 
-void SlangTerminal::WaitForInput() {
+void UnixTerminal::WaitForInput() {
   while (!HasKey()) {
     Flush();
     Pump(-1);
   }
 }
 
-KeyWord SlangTerminal::ReadKey() {
+KeyWord UnixTerminal::ReadKey() {
   WaitForInput();
   KeyWord k = inputs_.front().key;
   last_pasted_ = inputs_.front().pasted;
@@ -132,7 +132,7 @@ KeyWord SlangTerminal::ReadKey() {
   return k;
 }
 
-DecodedInput SlangTerminal::ReadInput() {
+DecodedInput UnixTerminal::ReadInput() {
   while (inputs_.empty()) {
     Flush();
     Pump(-1);
@@ -143,7 +143,7 @@ DecodedInput SlangTerminal::ReadInput() {
   return d;
 }
 
-void SlangTerminal::Delay(unsigned ms) {
+void UnixTerminal::Delay(unsigned ms) {
   Flush();
   int64_t until = NowMs() + ms;
   for (;;) {

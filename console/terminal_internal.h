@@ -1,5 +1,5 @@
 // Private to the terminal backend's files (terminal_*.cpp); nothing outside
-// console/ and its tests includes it.  One class, SlangTerminal, whose members are defined
+// console/ and its tests includes it.  One class, UnixTerminal, whose members are defined
 // by concern:
 //   terminal_console.cpp  opening, closing and Exit: the order of the steps;
 //   terminal_signals.cpp  the signal handlers and the prepared restore bytes;
@@ -87,10 +87,10 @@ Shape ShapeOf(uint16_t raw);
 // The logical screen never changes size; the terminal must hold it.
 constexpr int kNeedRows = Console::kRows, kNeedCols = Console::kCols;
 
-class SlangTerminal final : public TerminalConsole {
+class UnixTerminal final : public TerminalConsole {
  public:
-  SlangTerminal() = default;
-  ~SlangTerminal() override { Shutdown(true); }
+  UnixTerminal() = default;
+  ~UnixTerminal() override { Shutdown(true); }
 
   bool Open(std::string& error);
 
@@ -204,6 +204,6 @@ class SlangTerminal final : public TerminalConsole {
 };
 
 // The one open terminal console, or nullptr.
-extern SlangTerminal* g_open;
+extern UnixTerminal* g_open;
 
 }  // namespace con::term

@@ -11,7 +11,7 @@
 
 namespace con::term {
 
-void SlangTerminal::MakeRawSettings() {
+void UnixTerminal::MakeRawSettings() {
   // Raw mode: every byte as it comes, no echo, and no key raises a signal
   // (no ISIG: Ctrl-C, Ctrl-Z and Ctrl-\ are keys).
   raw_ = g_sig.original;
@@ -24,7 +24,7 @@ void SlangTerminal::MakeRawSettings() {
   raw_.c_cc[VTIME] = 0;
 }
 
-void SlangTerminal::EnterModes() {
+void UnixTerminal::EnterModes() {
   // Application keypad: tmux sends the keypad's Enter as a line feed
   // otherwise, which is Ctrl-Enter (end without saving) to the form.  In
   // this mode it is ESC O M, Enter; the keypad's other keys come as
@@ -43,13 +43,13 @@ void SlangTerminal::EnterModes() {
   if (kitty_pushed_) Send("\x1b[>1u");
 }
 
-std::string SlangTerminal::LeaveXtermBytes() const {
+std::string UnixTerminal::LeaveXtermBytes() const {
   // modifyOtherKeys back to the xterm's own resource value; the saved
   // metaSendsEscape setting restored.
   return xterm_ ? "\x1b[>4m\x1b[?1036r" : "";
 }
 
-std::string SlangTerminal::LeaveModesBytes() const {
+std::string UnixTerminal::LeaveModesBytes() const {
   std::string s;
   if (kitty_pushed_) s += "\x1b[<u";  // before leaving the screen whose stack it is
   s += "\x1b[?2004l";
@@ -61,7 +61,7 @@ std::string SlangTerminal::LeaveModesBytes() const {
   return s;
 }
 
-void SlangTerminal::QueryKitty() {
+void UnixTerminal::QueryKitty() {
   // Ask whether the kitty keyboard protocol is there, then for the device
   // attributes, which every terminal answers: the answer to the first, if
   // any, comes before the answer to the second.  Nothing waits for them:
@@ -73,7 +73,7 @@ void SlangTerminal::QueryKitty() {
   awaiting_kitty_ = true;
 }
 
-void SlangTerminal::KittyAnswered() {
+void UnixTerminal::KittyAnswered() {
   awaiting_kitty_ = false;
   if (kitty_pushed_) return;
   Send("\x1b[>1u");  // disambiguate: Esc, Ctrl-Enter, Ctrl-Backspace unmistakable
@@ -82,7 +82,7 @@ void SlangTerminal::KittyAnswered() {
   BuildRestoreBytes();
 }
 
-void SlangTerminal::Resumed() {
+void UnixTerminal::Resumed() {
   if (!g_sig.stopped) {
     // Stopped without notice (SIGSTOP): the terminal still has our modes,
     // which go first so EnterModes saves the user's settings, not ours.

@@ -73,7 +73,7 @@ Shape ShapeOf(uint16_t raw) {
   return Shape::kBlock;
 }
 
-bool SlangTerminal::StartOutput(const char* term, std::string& error) {
+bool UnixTerminal::StartOutput(const char* term, std::string& error) {
   if (!ReadTerminfo(term, g_entry, error)) return false;
   caps_ = g_entry.caps;
   caps_.utf8 = utf8_;
@@ -88,14 +88,14 @@ bool SlangTerminal::StartOutput(const char* term, std::string& error) {
   return true;
 }
 
-bool SlangTerminal::StartScreen() {
+bool UnixTerminal::StartScreen() {
   ReadSize();
   if (alt_screen_) Send(TermCap("smcup"));
   screen_.Forget();
   return true;
 }
 
-void SlangTerminal::ReadSize() {
+void UnixTerminal::ReadSize() {
   // The window's size, else what the environment says, else the classic.
   struct winsize ws {};
   if (ioctl(g_sig.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -109,35 +109,35 @@ void SlangTerminal::ReadSize() {
   if (cols_ == 0) cols_ = 80;
 }
 
-int SlangTerminal::TermRows() const { return rows_; }
-int SlangTerminal::TermCols() const { return cols_; }
+int UnixTerminal::TermRows() const { return rows_; }
+int UnixTerminal::TermCols() const { return cols_; }
 
-void SlangTerminal::RestartScreen() {
+void UnixTerminal::RestartScreen() {
   // The restore bytes left the alternate screen; what shows is unknown.
   if (alt_screen_) Send(TermCap("smcup"));
   screen_.Forget();
 }
 
-void SlangTerminal::StopScreen() {
+void UnixTerminal::StopScreen() {
   if (caps_.sgr) Send("\x1b[m");
   Send(keypad_off_);
   if (alt_screen_) Send(leave_alt_);
   screen_.Forget();
 }
 
-void SlangTerminal::Send(std::string_view s) { out_ += s; }
+void UnixTerminal::Send(std::string_view s) { out_ += s; }
 
-void SlangTerminal::SendPending() {
+void UnixTerminal::SendPending() {
   WriteAll(g_sig.out_fd, out_.data(), out_.size());
   out_.clear();
 }
 
-void SlangTerminal::ClearShown() {
+void UnixTerminal::ClearShown() {
   screen_.Forget();
   shown_shape_ = Shape::kUnknown;
 }
 
-void SlangTerminal::SendCursor(uint16_t raw_shape) {
+void UnixTerminal::SendCursor(uint16_t raw_shape) {
   Shape want = ShapeOf(raw_shape);
   if (want == shown_shape_) return;
   if (want == Shape::kHidden) {
@@ -156,7 +156,7 @@ void SlangTerminal::SendCursor(uint16_t raw_shape) {
   shown_shape_ = want;
 }
 
-void SlangTerminal::SendFrame(const PhysicalFrame& f) {
+void UnixTerminal::SendFrame(const PhysicalFrame& f) {
   SendCursor(f.cursor_row > 0 ? f.cursor_shape : static_cast<uint16_t>(kCursorHidden));
   // Most flushes (one before every wait for a key) find nothing new: the
   // comparison with the frame last sent costs far less than encoding.
@@ -174,14 +174,14 @@ void SlangTerminal::SendFrame(const PhysicalFrame& f) {
   if (!out_.empty()) SendPending();
 }
 
-void SlangTerminal::ToneOn(unsigned hertz) {
+void UnixTerminal::ToneOn(unsigned hertz) {
   if (linux_console_ && hertz != bell_hz_ && hertz >= 20 && hertz <= 20000) {
     Send("\x1b[10;" + std::to_string(hertz) + "]");
     bell_hz_ = hertz;
   }
   Send("\a");
 }
-int SlangTerminal::LastUsedRow() const {
+int UnixTerminal::LastUsedRow() const {
   // The lowest row that shows something, or the one above the cursor.
   for (int r = kRows; r >= WhereY(); --r)
     for (int c = 1; c <= kCols; ++c)
@@ -189,7 +189,7 @@ int SlangTerminal::LastUsedRow() const {
   return WhereY() - 1;
 }
 
-void SlangTerminal::ReprintGrid() {
+void UnixTerminal::ReprintGrid() {
   // The last screen, printed onto the normal screen so it stays readable
   // after the program ends, as it would on the PC.  Blank cells in the
   // start-up attribute at the end of a row are left out.

@@ -278,7 +278,7 @@ void RemoveSignalHandlers() {
   }
 }
 
-void SlangTerminal::BuildRestoreBytes() {
+void UnixTerminal::BuildRestoreBytes() {
   std::string s = "\x18";  // CAN: ends a sequence the signal cut short
   s += LeaveModesBytes();
   s += "\x1b[0m";
@@ -292,7 +292,7 @@ void SlangTerminal::BuildRestoreBytes() {
   g_sig.which = next;
 }
 
-void SlangTerminal::HandleSignals() {
+void UnixTerminal::HandleSignals() {
   if (g_sig.cont) {
     g_sig.cont = 0;
     Resumed();

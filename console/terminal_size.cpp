@@ -7,18 +7,18 @@
 
 namespace con::term {
 
-void SlangTerminal::Resized() {
+void UnixTerminal::Resized() {
   ReadSize();
   SetTerminalSize(TermRows(), TermCols());
   RedrawAll();
 }
 
-void SlangTerminal::RedrawAll() {
+void UnixTerminal::RedrawAll() {
   ClearShown();
   Flush();
 }
 
-void SlangTerminal::Flush() {
+void UnixTerminal::Flush() {
   if (g_open != this) return;
   HandleSignals();
   if (!g_sig.active) return;
