@@ -80,6 +80,12 @@ alive_or_fail
 e2e_screen | grep -qF "Press Esc again to save the application" \
   && fail "the storm reached the save question: a byte that quits got through"
 
+# The storm may end on a key that takes the next one for itself: Ctrl-P (the
+# next key typed as it is), Ctrl-Q (the first of a two-key command) or F1 (the
+# key list, closed by any key).  One printable key settles each of them, and
+# is harmless otherwise.
+e2e_keys x
+e2e_settle
 e2e_keys Escape
 e2e_wait_for "Press Esc again to save the application" 10 || fail "no answer to Esc after the storm"
 e2e_keys x
