@@ -26,4 +26,7 @@ std::optional<std::string> Utf8ToCp437(std::string_view text, bool allow_control
 // 0x80-0xFF become their glyphs' code points.
 std::string Cp437ToUtf8(std::string_view bytes);
 
+// Appends code point `cp` (at most U+10FFFF) to `out` as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 }  // namespace entry_form

@@ -1,5 +1,7 @@
 #include "tools/entry-form/toml_guard.h"
 
+#include "tools/entry-form/text.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -39,24 +41,6 @@ size_t Decode(std::string_view t, size_t at, char32_t& cp) {
   return n;
 }
 
-void Encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -79,7 +63,7 @@ std::optional<std::string> ShieldForTomlParser(std::string_view text, GuardFailu
       std::snprintf(what, sizeof what, "private-use character U+%05X is not allowed",
                     static_cast<unsigned>(cp));
     } else {
-      Encode(Faulty(cp) ? cp + kShift : cp, out);
+      AppendUtf8(out, Faulty(cp) ? cp + kShift : cp);
       if (cp == '\n') ++line, column = 1;
       else ++column;
       i += n;
@@ -117,7 +101,7 @@ std::string UnshieldFromTomlParser(std::string_view text) {
       out += text[i++];
       continue;
     }
-    Encode(cp >= kShift && Faulty(cp - kShift) ? cp - kShift : cp, out);
+    AppendUtf8(out, cp >= kShift && Faulty(cp - kShift) ? cp - kShift : cp);
     i += n;
   }
   return out;
