@@ -106,12 +106,24 @@ void AppendRepeat(std::string& out, const std::string& one, int n) {
   for (int i = 0; i < n; ++i) out += one;
 }
 
-// One cursor motion: its bytes, and the unchanged cells it rewrites on the
-// target row (columns [rewrite_from, rewrite_to)).
+// A cursor motion, chosen by what it costs before any byte of it is built
+// (every flush weighs several for each move).  The vertical part comes
+// first, after an optional CR; the horizontal part may rewrite unchanged
+// cells [from, to) of the target row.
+enum class Step : uint8_t { kStay, kAbsolute, kParam, kRepeat, kRewrite };
+
+struct Leg {
+  Step step = Step::kStay;
+  int n = 0;        // the absolute target, or the count
+  size_t cost = 0;  // bytes
+};
+
 struct Motion {
-  bool valid = false;
-  std::string bytes;
-  int rewrite_from = 0, rewrite_to = 0;
+  bool cup = false;
+  bool cr = false;
+  Leg v, h;
+  int from = 0, to = 0;  // the horizontal leg's columns
+  size_t cost = 0;
 };
 
 class Encoder {
@@ -214,117 +226,119 @@ class Encoder {
     ++s_.col;  // == cols: after the last column, a wrap may be pending
   }
 
-  // The cheapest of the horizontal moves on row `row` from column `from`.
-  void Horizontal(int row, int from, int to, Motion& best, const std::string& prefix) const {
-    auto consider = [&](std::string&& bytes, int rw_from = 0, int rw_to = 0) {
-      if (best.valid && bytes.size() >= best.bytes.size()) return;
-      best.valid = true;
-      best.bytes = std::move(bytes);
-      best.rewrite_from = rw_from;
-      best.rewrite_to = rw_to;
+  // The cheapest of the horizontal moves on row `row` from column `from`;
+  // false when the terminal has none.  Ties go to the first considered.
+  bool Horizontal(int row, int from, int to, Leg& best) const {
+    best = Leg{};
+    if (from == to) return true;
+    bool have = false;
+    auto consider = [&](Step step, int n, size_t cost) {
+      if (have && cost >= best.cost) return;
+      best = Leg{step, n, cost};
+      have = true;
     };
-    if (from == to) {
-      consider(std::string(prefix));
-      return;
-    }
-    if (k_.hpa.present()) {
-      std::string s = prefix;
-      AppendExpanded(s, k_.hpa, to);
-      consider(std::move(s));
-    }
-    int n = to > from ? to - from : from - to;
+    if (k_.hpa.present()) consider(Step::kAbsolute, to, ExpandedSize(k_.hpa, to));
+    const int n = to > from ? to - from : from - to;
     const ParamCap& parm = to > from ? k_.cuf : k_.cub;
     const std::string& one = to > from ? k_.cuf1 : k_.cub1;
-    if (parm.present()) {
-      std::string s = prefix;
-      AppendExpanded(s, parm, n);
-      consider(std::move(s));
-    }
-    if (!one.empty() && n <= kMaxRepeat) {
-      std::string s = prefix;
-      AppendRepeat(s, one, n);
-      consider(std::move(s));
-    }
+    if (parm.present()) consider(Step::kParam, n, ExpandedSize(parm, n));
+    if (!one.empty() && n <= kMaxRepeat) consider(Step::kRepeat, n, one.size() * static_cast<size_t>(n));
     if (to > from && n <= kMaxRewrite) {
-      std::string s = prefix;
-      int base = row * f_.cols;
-      bool ok = true;
-      for (int c = from; c < to && ok; ++c) {
-        if (!Rewritable(base + c)) {
-          ok = false;
-        } else {
-          const Glyph& g = GlyphOf(Want(base + c).ch, k_.utf8);
-          s.append(g.bytes, g.len);
-        }
+      const int base = row * f_.cols;
+      size_t cost = 0;
+      for (int c = from; c < to; ++c) {
+        if (!Rewritable(base + c)) return have;
+        cost += GlyphOf(Want(base + c).ch, k_.utf8).len;
       }
-      if (ok) consider(std::move(s), from, to);
+      consider(Step::kRewrite, n, cost);
     }
+    return have;
   }
 
   // The cheapest move from row `from` to `to` in the same column; false
   // when the terminal has none.
-  bool Vertical(int from, int to, std::string& best) const {
-    best.clear();
+  bool Vertical(int from, int to, Leg& best) const {
+    best = Leg{};
     if (from == to) return true;
     bool have = false;
-    auto consider = [&](std::string&& bytes) {
-      if (have && bytes.size() >= best.size()) return;
-      best = std::move(bytes);
+    auto consider = [&](Step step, int n, size_t cost) {
+      if (have && cost >= best.cost) return;
+      best = Leg{step, n, cost};
       have = true;
     };
-    if (k_.vpa.present()) consider(Expand(k_.vpa, to));
-    int n = to > from ? to - from : from - to;
+    if (k_.vpa.present()) consider(Step::kAbsolute, to, ExpandedSize(k_.vpa, to));
+    const int n = to > from ? to - from : from - to;
     const ParamCap& parm = to > from ? k_.cud : k_.cuu;
     const std::string& one = to > from ? k_.cud1 : k_.cuu1;
-    if (parm.present()) consider(Expand(parm, n));
-    if (!one.empty() && n <= kMaxRepeat) {
-      std::string s;
-      AppendRepeat(s, one, n);
-      consider(std::move(s));
-    }
+    if (parm.present()) consider(Step::kParam, n, ExpandedSize(parm, n));
+    if (!one.empty() && n <= kMaxRepeat) consider(Step::kRepeat, n, one.size() * static_cast<size_t>(n));
     return have;
   }
 
   Motion Cheapest(int row, int col) const {
     Motion best;
-    best.valid = true;
-    best.bytes = Expand(k_.cup, row, col);
+    best.cup = true;
+    best.cost = ExpandedSize(k_.cup, row, col);
     if (s_.row < 0 || s_.col < 0) return best;
-    auto keep = [&](Motion&& m) {
-      if (m.valid && m.bytes.size() < best.bytes.size()) best = std::move(m);
-    };
-    std::string v;
+    Leg v;
     if (!Vertical(s_.row, row, v)) return best;
+    auto keep = [&](bool cr, int from) {
+      Leg h;
+      if (!Horizontal(row, from, col, h)) return;
+      size_t cost = (cr ? k_.cr.size() : 0) + v.cost + h.cost;
+      if (cost >= best.cost) return;
+      best = Motion{false, cr, v, h, from, col, cost};
+    };
     // After the last column the column is not to be trusted for relative
     // moves (terminals differ); CR is.
-    if (s_.col < f_.cols) {
-      Motion m;
-      Horizontal(row, s_.col, col, m, v);
-      keep(std::move(m));
-    }
-    if (!k_.cr.empty()) {
-      Motion m;
-      Horizontal(row, 0, col, m, k_.cr + v);
-      keep(std::move(m));
-    }
+    if (s_.col < f_.cols) keep(false, s_.col);
+    if (!k_.cr.empty()) keep(true, 0);
     return best;
   }
 
   // The bytes a move along the row would cost (a CUP's if no other).
   size_t MoveCost(int row, int from, int to) const {
     if (from == to) return 0;
-    Motion m;
-    Horizontal(row, from, to, m, std::string());
-    return m.valid ? m.bytes.size() : Expand(k_.cup, row, to).size();
+    Leg h;
+    return Horizontal(row, from, to, h) ? h.cost : ExpandedSize(k_.cup, row, to);
+  }
+
+  void AppendLeg(const Leg& leg, int from, int to, const ParamCap& absolute, const ParamCap& up,
+                 const ParamCap& down, const std::string& up1, const std::string& down1) {
+    switch (leg.step) {
+      case Step::kStay:
+      case Step::kRewrite:
+        break;
+      case Step::kAbsolute:
+        AppendExpanded(out_, absolute, leg.n);
+        break;
+      case Step::kParam:
+        AppendExpanded(out_, to > from ? down : up, leg.n);
+        break;
+      case Step::kRepeat:
+        AppendRepeat(out_, to > from ? down1 : up1, leg.n);
+        break;
+    }
   }
 
   void MoveTo(int row, int col) {
     if (s_.row == row && s_.col == col) return;
-    Motion m = Cheapest(row, col);
-    out_ += m.bytes;
-    for (int c = m.rewrite_from; c < m.rewrite_to; ++c) {
-      int i = row * f_.cols + c;
-      Shown(i) = Cell{Want(i).ch, static_cast<uint8_t>(s_.pen)};
+    const Motion m = Cheapest(row, col);
+    if (m.cup) {
+      AppendExpanded(out_, k_.cup, row, col);
+    } else {
+      if (m.cr) out_ += k_.cr;
+      AppendLeg(m.v, s_.row, row, k_.vpa, k_.cuu, k_.cud, k_.cuu1, k_.cud1);
+      AppendLeg(m.h, m.from, m.to, k_.hpa, k_.cub, k_.cuf, k_.cub1, k_.cuf1);
+      if (m.h.step == Step::kRewrite) {
+        // The unchanged cells again, in the current pen.
+        for (int c = m.from; c < m.to; ++c) {
+          int i = row * f_.cols + c;
+          const Glyph& g = GlyphOf(Want(i).ch, k_.utf8);
+          out_.append(g.bytes, g.len);
+          Shown(i) = Cell{Want(i).ch, static_cast<uint8_t>(s_.pen)};
+        }
+      }
     }
     s_.row = row;
     s_.col = col;
@@ -359,7 +373,7 @@ class Encoder {
     const bool more = next < cols;
     size_t write_cost = static_cast<size_t>(n) + (more ? MoveCost(row, last + 1, next) : 0);
     const size_t then = more ? MoveCost(row, col, next) : 0;
-    size_t ech_cost = k_.ech.present() ? Expand(k_.ech, n).size() + then : SIZE_MAX;
+    size_t ech_cost = k_.ech.present() ? ExpandedSize(k_.ech, n) + then : SIZE_MAX;
     size_t el_cost = (!k_.el.empty() && end == cols) ? k_.el.size() + then : SIZE_MAX;
     if (write_cost <= ech_cost && write_cost <= el_cost) return false;
     MoveTo(row, col);

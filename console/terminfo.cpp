@@ -11,7 +11,7 @@
 
 #include <term.h>
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -32,17 +32,61 @@ std::string Interpret(const std::string& text, int p1, int p2) {
   return s ? std::string(s) : std::string();
 }
 
+// Decimal digits of a parameter (terminfo's %d: a minus sign, if any, counts).
+size_t DecimalSize(int v) {
+  size_t n = v < 0 ? 2 : 1;
+  for (unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v); u >= 10; u /= 10) ++n;
+  return n;
+}
+
 // Renders a template; the caller has checked that it exists.
 void AppendTemplate(std::string& out, const ParamCap& cap, int p1, int p2) {
   for (char c : cap.tmpl) {
     if (c == 1 || c == 2) {
       char digits[16];
-      int n = std::snprintf(digits, sizeof digits, "%d", (c == 1 ? p1 : p2) + cap.offset[c - 1]);
-      out.append(digits, static_cast<size_t>(n));
+      auto end = std::to_chars(digits, digits + sizeof digits, (c == 1 ? p1 : p2) + cap.offset[c - 1]).ptr;
+      out.append(digits, end);
     } else {
       out += c;
     }
   }
+}
+
+// The template of a string made only of text, %p1%d / %p2%d, a leading %i
+// and %% (every common terminal's moves): read off the string itself, with
+// no call of the interpreter.  False for anything else.
+bool CompileSimple(ParamCap& cap) {
+  const std::string& t = cap.text;
+  std::string tmpl;
+  int inc = 0, offset[2] = {0, 0};
+  bool pushed = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    if (c == 1 || c == 2) return false;  // would read as a marker
+    if (c != '%') {
+      tmpl += c;
+      continue;
+    }
+    if (++i == t.size()) return false;
+    if (t[i] == '%') {
+      tmpl += '%';
+    } else if (t[i] == 'i' && !pushed && inc == 0) {
+      inc = 1;
+    } else if (t[i] == 'p' && i + 3 < t.size() && (t[i + 1] == '1' || t[i + 1] == '2') &&
+               t[i + 2] == '%' && t[i + 3] == 'd') {
+      int which = t[i + 1] - '1';
+      tmpl += static_cast<char>(which + 1);
+      offset[which] = inc;
+      pushed = true;
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  cap.tmpl = std::move(tmpl);
+  cap.offset[0] = offset[0];
+  cap.offset[1] = offset[1];
+  return true;
 }
 
 }  // namespace
@@ -50,7 +94,7 @@ void AppendTemplate(std::string& out, const ParamCap& cap, int p1, int p2) {
 ParamCap CompileParam(std::string text) {
   ParamCap cap;
   cap.text = std::move(text);
-  if (cap.text.empty()) return cap;
+  if (cap.text.empty() || CompileSimple(cap)) return cap;
   // Expand with two marker values and look for their decimals (plus a small
   // offset, for %i); then check the template against the interpreter on
   // other values, so a string that does arithmetic or branches on its
@@ -92,6 +136,14 @@ ParamCap CompileParam(std::string text) {
 void AppendExpanded(std::string& out, const ParamCap& cap, int p1, int p2) {
   if (!cap.tmpl.empty()) AppendTemplate(out, cap, p1, p2);
   else out += Interpret(cap.text, p1, p2);
+}
+
+size_t ExpandedSize(const ParamCap& cap, int p1, int p2) {
+  if (cap.tmpl.empty()) return Interpret(cap.text, p1, p2).size();
+  size_t n = cap.tmpl.size();
+  for (char c : cap.tmpl)
+    if (c == 1 || c == 2) n += DecimalSize((c == 1 ? p1 : p2) + cap.offset[c - 1]) - 1;
+  return n;
 }
 
 std::string Expand(const ParamCap& cap, int p1, int p2) {

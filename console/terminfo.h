@@ -51,6 +51,9 @@ ParamCap CompileParam(std::string text);
 
 // The capability with its parameters filled in.
 std::string Expand(const ParamCap& cap, int p1, int p2 = 0);
+// The size of Expand's result, without building it when the capability
+// has a template.
+size_t ExpandedSize(const ParamCap& cap, int p1, int p2 = 0);
 void AppendExpanded(std::string& out, const ParamCap& cap, int p1, int p2 = 0);
 
 }  // namespace con

@@ -130,6 +130,8 @@ TEST(CellEncoder, ParameterTemplatesExpandAsTheInterpreterDoes) {
       {"\x1b[%i%p1%d;%p2%dH", true},
       {"\x1b[%p1%dX", true},
       {"\x1b[%i%p1%dG", true},
+      {"%p2%d%%%p1%d$<5>", true},  // a literal %, padding kept as text
+      {"\x1b[%p1%d%i;%p2%dH", true},  // %i after a push changes only what follows
       {"\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", false},
       {"\x1b=%p1%' '%+%c%p2%' '%+%c", false},  // a character-coded address
   };
