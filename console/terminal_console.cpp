@@ -107,10 +107,26 @@ bool UnixTerminal::Open(std::string& error) {
 // A late write for the terminal (none is due once it is given back) must
 // never reach a reused descriptor or the captured standard output.
 void UnixTerminal::ReleaseTerminal() {
+  if (g_sig.read_fd >= 0 && g_sig.read_fd != tty_fd_) close(g_sig.read_fd);
+  g_sig.read_fd = -1;
   if (tty_fd_ < 0) return;
   close(tty_fd_);
   tty_fd_ = -1;
   g_sig.in_fd = g_sig.out_fd = -1;
+}
+
+// The terminal for the blocking read: /dev/tty as opened above is ours
+// alone already; standard input's description is shared with the shell,
+// which must never find it non-blocking, so the terminal is opened again.
+// Without it (no /proc) every wait polls.
+void UnixTerminal::OpenReadDescriptor(int in_fd) {
+  if (in_fd == tty_fd_) {
+    g_sig.read_fd = tty_fd_;
+    return;
+  }
+  char path[40];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", in_fd);
+  g_sig.read_fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
 }
 
 bool UnixTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
@@ -128,6 +144,7 @@ bool UnixTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
     return false;
   }
   utf8_ = LocaleIsUtf8();
+  OpenReadDescriptor(in_fd);
   // Every byte for the terminal, the screen library's included, goes to
   // out_fd, never to a captured standard output.
   g_sig.in_fd = in_fd;

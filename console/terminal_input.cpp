@@ -1,5 +1,6 @@
-// The terminal backend's input side: waits on the terminal and the signal
-// self-pipe together, feeds what arrives to the key decoder with the time
+// The terminal backend's input side: waits for the terminal (a blocking
+// read while no timer runs, else a poll on the terminal and the signal
+// self-pipe together), feeds what arrives to the key decoder with the time
 // it was read, and queues the decoder's output.  The decoder's deadline (a
 // lone Esc, an unfinished sequence or paste) bounds every wait, so its
 // timers expire without further input.  Answers to the keyboard protocol query are taken
@@ -7,6 +8,7 @@
 // terminal that goes away ends the program as a hang-up would.  While the
 // form is hidden behind the size notice, keys are dropped as they arrive.
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -38,22 +40,7 @@ void UnixTerminal::Pump(int timeout_ms) {
     if (left < 0) left = 0;
     if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
   }
-  struct pollfd p[2] = {{g_sig.in_fd, POLLIN, 0}, {g_sig.wake_read, POLLIN, 0}};
-  int r = poll(p, 2, timeout_ms);
-  if (r < 0 && errno != EINTR) HangUp();
-  if (r > 0 && (p[1].revents & POLLIN)) DrainWake();
-  if (r > 0 && (p[0].revents & POLLNVAL)) HangUp();
-  bool got_bytes = false;
-  if (r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-    char buf[4096];
-    ssize_t n = read(g_sig.in_fd, buf, sizeof buf);
-    if (n > 0) {
-      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
-      got_bytes = true;
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      HangUp();
-    }
-  }
+  bool got_bytes = timeout_ms < 0 && g_sig.read_fd >= 0 ? ReadWaiting() : PollAndRead(timeout_ms);
   // A deadline is judged only at the end of a wait that brought no byte:
   // bytes that waited while the program was busy (a bell, a stalled
   // terminal) are read, and belong with what came before them, first.
@@ -61,6 +48,43 @@ void UnixTerminal::Pump(int timeout_ms) {
   // A resize first: keys are judged by what the terminal shows now.
   HandleSignals();
   HandleInputs();
+}
+
+bool UnixTerminal::ReadWaiting() {
+  char buf[4096];
+  g_sig.reading = 1;
+  ssize_t n = -1;
+  errno = EINTR;
+  // A flag raised before `reading` was set is seen here; one raised after
+  // it makes the read return (CutWaitShort).
+  if (!g_sig.winch && !g_sig.cont) n = read(g_sig.read_fd, buf, sizeof buf);
+  g_sig.reading = 0;
+  if (n > 0) {
+    decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
+    return true;
+  }
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) HangUp();
+  // Cut short by a handler: blocking again for the next wait.
+  if (errno == EAGAIN) fcntl(g_sig.read_fd, F_SETFL, 0);
+  return false;
+}
+
+bool UnixTerminal::PollAndRead(int timeout_ms) {
+  struct pollfd p[2] = {{g_sig.in_fd, POLLIN, 0}, {g_sig.wake_read, POLLIN, 0}};
+  int r = poll(p, 2, timeout_ms);
+  if (r < 0 && errno != EINTR) HangUp();
+  if (r > 0 && (p[1].revents & POLLIN)) DrainWake();
+  if (r > 0 && (p[0].revents & POLLNVAL)) HangUp();
+  if (r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char buf[4096];
+    ssize_t n = read(g_sig.in_fd, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
+      return true;
+    }
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) HangUp();
+  }
+  return false;
 }
 
 void UnixTerminal::HandleInputs() {

@@ -48,6 +48,14 @@ struct SignalShared {
   volatile sig_atomic_t stopped = 0;  // given back for a stop signal
   volatile sig_atomic_t winch = 0, cont = 0;
   int wake_read = -1, wake_write = -1;  // self-pipe: wakes the wait in poll
+  // The terminal opened once more for reading, a description of our own:
+  // a wait without a deadline is a blocking read on it (one system call a
+  // key, not a poll and a read).  A handler that flags something while
+  // `reading` makes it non-blocking, so a read it came too late to
+  // interrupt returns at once (EAGAIN); nothing else sees the flag.  -1:
+  // no such descriptor, every wait polls.
+  int read_fd = -1;
+  volatile sig_atomic_t reading = 0;
 };
 
 extern SignalShared g_sig;
@@ -58,6 +66,8 @@ void WriteAll(int fd, const char* p, size_t n);
 void RestoreFromSignal();
 // Empties the self-pipe once poll has seen it readable.
 void DrainWake();
+// Wakes the input wait, whichever kind it is; async-signal-safe.
+void CutWaitShort();
 // Creates the self-pipe once per process; false with `error` set on failure.
 bool MakeWakePipe(std::string& error);
 // Installs the handlers for every signal whose default action ends the
@@ -161,6 +171,10 @@ class UnixTerminal final : public TerminalConsole {
   // Waits up to `timeout_ms` (-1: without limit) for terminal input or a
   // signal's wake-up, decodes what came and queues it.
   void Pump(int timeout_ms);
+  // Pump's two ways to wait: a blocking read (no time limit), or a poll on
+  // the terminal and the self-pipe, then a read.  True when bytes came.
+  bool ReadWaiting();
+  bool PollAndRead(int timeout_ms);
   void HandleInputs();
   bool HasKey();
   void DropNonKeys();
@@ -177,6 +191,7 @@ class UnixTerminal final : public TerminalConsole {
   int TakeTerminal(std::string& error);
   bool OpenOn(int in_fd, int out_fd, std::string& error);
   void ReleaseTerminal();
+  void OpenReadDescriptor(int in_fd);
   int tty_fd_ = -1;  // /dev/tty when opened for want of a terminal on 0 and 1
 
   bool alt_screen_ = false;

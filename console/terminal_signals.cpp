@@ -5,8 +5,9 @@
 // removes the file registered for removal on a signal.  Our handlers are
 // up only while the terminal is ours: once it is given back, what was
 // there before is put back.
-// Resize and continue are only flagged here and wake the input wait through
-// a self-pipe; HandleSignals acts on them outside the handlers.
+// Resize and continue are only flagged here and cut the input wait short
+// (the self-pipe wakes a poll, a non-blocking flag a blocking read);
+// HandleSignals acts on them outside the handlers.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -69,15 +70,17 @@ void DrainWake() {
   }
 }
 
-namespace {
-
-void Wake() {
+void CutWaitShort() {
   if (g_sig.wake_write >= 0) {
     char c = 'w';
     ssize_t r = write(g_sig.wake_write, &c, 1);
     (void)r;  // a full pipe already wakes the reader
   }
+  // Before the read or in it (restarted, it finds the flag): it returns.
+  if (g_sig.reading && g_sig.read_fd >= 0) fcntl(g_sig.read_fd, F_SETFL, O_NONBLOCK);
 }
+
+namespace {
 
 // What each signal we handle did before us, to hand on to and to put back.
 struct sigaction g_previous[NSIG];
@@ -125,14 +128,14 @@ extern "C" void OnEndingSignal(int sig, siginfo_t* info, void* context) {
 extern "C" void OnResize(int) {
   int saved = errno;
   g_sig.winch = 1;
-  Wake();
+  CutWaitShort();
   errno = saved;
 }
 
 extern "C" void OnContinue(int) {
   int saved = errno;
   g_sig.cont = 1;
-  Wake();
+  CutWaitShort();
   errno = saved;
 }
 
@@ -155,7 +158,7 @@ extern "C" void OnStop(int sig) {
   raise(sig);
   sigaction(sig, &ours, nullptr);
   g_sig.cont = 1;
-  Wake();
+  CutWaitShort();
   errno = saved;
 }
 
@@ -208,18 +211,24 @@ std::vector<int> EndingSignals() {
 
 namespace {
 
-// `before` is what the signal does now, already read by the caller.
-void TakeFrom(int sig, const struct sigaction& sa, const struct sigaction& before) {
-  if (sig <= 0 || sig >= NSIG || g_ours[sig]) return;
-  g_previous[sig] = before;
-  g_ours[sig] = true;
-  sigaction(sig, &sa, nullptr);
+bool Ignored(const struct sigaction& sa) {
+  return !(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_IGN;
 }
 
-void Take(int sig, const struct sigaction& sa) {
+// One call sets ours and reads what was there.  With `keep_ignored`, a
+// signal the parent made us ignore (nohup, a background job) is given its
+// SIG_IGN back at once; signals are blocked meanwhile, and putting SIG_IGN
+// back discards one that came.
+void Take(int sig, const struct sigaction& sa, bool keep_ignored) {
   if (sig <= 0 || sig >= NSIG || g_ours[sig]) return;
   struct sigaction before {};
-  if (sigaction(sig, nullptr, &before) == 0) TakeFrom(sig, sa, before);
+  if (sigaction(sig, &sa, &before) != 0) return;
+  if (keep_ignored && Ignored(before)) {
+    sigaction(sig, &before, nullptr);
+    return;
+  }
+  g_previous[sig] = before;
+  g_ours[sig] = true;
 }
 
 }  // namespace
@@ -236,6 +245,9 @@ void InstallSignalHandlers() {
     sigaltstack(&ss, nullptr);
   }
   const std::vector<int> ending = EndingSignals();
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   // One signal ending the process at a time: no second one cuts into the
@@ -243,25 +255,18 @@ void InstallSignalHandlers() {
   for (int s : ending) sigaddset(&sa.sa_mask, s);
   sa.sa_flags = SA_ONSTACK | SA_SIGINFO;
   sa.sa_sigaction = OnEndingSignal;
-  for (int s : ending) {
-    // A signal the parent made us ignore (nohup, a background job) stays
-    // ignored.
-    struct sigaction before {};
-    if (sigaction(s, nullptr, &before) != 0 ||
-        (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN))
-      continue;
-    TakeFrom(s, sa, before);
-  }
+  for (int s : ending) Take(s, sa, true);  // an ignored one stays ignored
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = OnResize;
-  Take(SIGWINCH, sa);
+  Take(SIGWINCH, sa, false);
   sa.sa_handler = OnContinue;
-  Take(SIGCONT, sa);
+  Take(SIGCONT, sa, false);
   sa.sa_handler = OnStop;
-  Take(SIGTSTP, sa);
-  Take(SIGTTIN, sa);
-  Take(SIGTTOU, sa);
+  Take(SIGTSTP, sa, false);
+  Take(SIGTTIN, sa, false);
+  Take(SIGTTOU, sa, false);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
   std::set_terminate(OnTerminate);
 #ifdef BF_SANITIZED
   // The other sanitizers' reports have no such hook; their end at least
