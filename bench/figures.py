@@ -9,7 +9,14 @@ TERM=xterm-256color, one key at a time, waiting for quiet after each), prices
 the physical minimum of bf-appl's fill with bench/keybench/minbytes.py, and
 prints each figure with its ratio to the floor and to every peer.
 
-    python3 bench/figures.py --bf build/bf-appl [--runs 3] [--out DIR]
+    python3 bench/figures.py --bf build/bf-appl [--runs 3] [--pair-runs 9] [--out DIR]
+
+Start-up and CPU per key are ratios of timings that drift by up to 2x over
+seconds on a small machine, so they do not come from the --runs runs: bf-appl
+and its floor run one after the other, one run each, for --pair-runs rounds
+(bf-appl Esc Esc, the start-up floor Esc Esc, bf-appl's fill, the raw echo's
+fill), and each figure is the median of its program's rounds; rounds.json in
+--out holds every round.
 
 Needs cc, libncurses-dev (libform), libnewt-dev and dialog
 (scripts/deps.sh test).  A peer that cannot be built or run is left out and
@@ -200,12 +207,88 @@ def fmt(v):
     return str(v)
 
 
+def ended_well(run, lone_esc_ends=False):
+    """Why a run cannot be used, or None.  A program that ends on the first
+    lone Esc (the floors) meets the script's second Esc already gone; that
+    is its ordinary end, not a fault."""
+    if run.get("startup_ms") is None or run.get("cpu_ms") is None:
+        return "no start-up or CPU time"
+    if not run.get("exited_by_itself"):
+        return "killed"
+    why = run.get("aborted")
+    if why and not (lone_esc_ends and why.startswith("program exited before key")):
+        return why
+    return None
+
+
+def rounds(bf, floor, screen_len, rawecho, fill, esc, n, out, work):
+    """n rounds of bf-appl beside its floors, each program once a round, so
+    that the machine's drift falls on both sides of each ratio alike.  The
+    Esc-Esc run gives bf-appl's start-up and the CPU its fill run pays before
+    the first key, both for the same round.  Times in ms, CPU per key in us."""
+    rdir = os.path.join(out, "rounds")
+    os.makedirs(rdir, exist_ok=True)
+    got = []
+    for i in range(1, n + 1):
+        def one(name, argv, keys):
+            return keybench("%s.%d" % (name, i), argv, keys, 1, rdir, work)[0]["runs"][0]
+        s = one("bf-appl-start", [bf], esc)
+        f = one("floor", [floor], esc)
+        k = one("bf-appl-fill", [bf], fill)
+        e = one("rawecho", [rawecho], fill) if rawecho else None
+        why = []
+        for who, run, lone_esc in (("bf-appl Esc Esc", s, False), ("floor", f, True),
+                                   ("bf-appl fill", k, False), ("raw echo", e, True)):
+            w = ended_well(run, lone_esc) if run else None
+            if w:
+                why.append("%s: %s" % (who, w))
+        if f.get("startup_bytes") != screen_len:
+            why.append("floor: first screen %s bytes, not %d" % (f.get("startup_bytes"), screen_len))
+        r = {"round": i,
+             "bf-appl start-up ms": s.get("startup_ms"),
+             "floor start-up ms": f.get("startup_ms"),
+             "bf-appl Esc Esc CPU ms": s.get("cpu_ms"),
+             "bf-appl fill CPU ms": k.get("cpu_ms"),
+             "bf-appl keys": len(k["keys"]),
+             "raw echo CPU ms": e.get("cpu_ms") if e else None,
+             "raw echo keys": len(e["keys"]) if e else None,
+             "left out": "; ".join(why) or None}
+        if not why:
+            r["bf-appl CPU per key us"] = (k["cpu_ms"] - s["cpu_ms"]) / len(k["keys"]) * 1e3
+            r["start-up ratio"] = r["bf-appl start-up ms"] / r["floor start-up ms"]
+            if e:
+                r["raw echo CPU per key us"] = e["cpu_ms"] / len(e["keys"]) * 1e3
+                if r["raw echo CPU per key us"]:
+                    r["CPU per key ratio"] = r["bf-appl CPU per key us"] / r["raw echo CPU per key us"]
+        got.append(r)
+        sys.stderr.write("round %d/%d: start-up %s / %s ms, CPU per key %s / %s us%s\n"
+                         % (i, n, fmt(r["bf-appl start-up ms"]), fmt(r["floor start-up ms"]),
+                            fmt(r.get("bf-appl CPU per key us")), fmt(r.get("raw echo CPU per key us")),
+                            " (left out: %s)" % r["left out"] if why else ""))
+    used = [r for r in got if not r["left out"]]
+    medians = {key: med([r.get(key) for r in used]) for key in
+               ("bf-appl start-up ms", "floor start-up ms",
+                "bf-appl CPU per key us", "raw echo CPU per key us")}
+    with open(os.path.join(out, "rounds.json"), "w") as fh:
+        json.dump({"rounds": got, "used": len(used), "medians": medians}, fh, indent=1)
+    return got, used, medians
+
+
+def spread(used, key):
+    v = [r[key] for r in used if r.get(key) is not None]
+    return "%.2f-%.2f" % (min(v), max(v)) if v else "-"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--bf", default=os.path.join(HERE, "..", "build", "bf-appl"))
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--pair-runs", type=int, default=9,
+                    help="rounds of bf-appl beside its floor for start-up and CPU per key (default 9)")
     ap.add_argument("--out")
     a = ap.parse_args()
+    if a.pair_runs < 1:
+        ap.error("--pair-runs must be at least 1")
     out = a.out or tempfile.mkdtemp(prefix="bf-figures-")
     os.makedirs(out, exist_ok=True)
     work = os.path.join(out, "cwd")   # where the programs write their .app files
@@ -215,18 +298,19 @@ def main():
     peers, rawecho, fill, missing = build(out)
     res, tr = keybench("bf-appl", [bf], fill, a.runs, out, work)
     ours = figures(res, fill, tr, auto=True)
-    # bf-appl's start-up alone (Esc Esc at once), for the CPU the keys cost.
+    # Start-up alone: Esc asks to save, the second Esc saves and quits; the
+    # floor quits on the first.
     esc = os.path.join(out, "esc-esc.keys")
     open(esc, "w").write("ESC\nESC\n")
-    quick, _ = keybench("bf-appl-start", [bf], esc, a.runs, out, work)
-    ours_cpu_start = med([r.get("cpu_ms") for r in quick["runs"]])
-    floor = floor_program(first_screen(tr), out)
-    fres, _ = keybench("floor", [floor], esc, a.runs, out, work)
-    floor_ms = med([r.get("startup_ms") for r in fres["runs"]])
-    echo_cpu = None
-    if rawecho:
-        eres, _ = keybench("rawecho", [rawecho], fill, a.runs, out, work)
-        echo_cpu = med([r.get("cpu_ms") for r in eres["runs"]]) / len(eres["runs"][0]["keys"])
+    screen = first_screen(tr)
+    floor = floor_program(screen, out)
+    allr, used, m = rounds(bf, floor, len(screen), rawecho, fill, esc, a.pair_runs, out, work)
+    for r in allr:
+        if r["left out"]:
+            missing.append("round %d (%s)" % (r["round"], r["left out"]))
+    ours["start-up ms"] = m["bf-appl start-up ms"]
+    floor_ms = m["floor start-up ms"]
+    our_cpu_key, echo_cpu = m["bf-appl CPU per key us"], m["raw echo CPU per key us"]
     others = {}
     for name, (argv, keys) in peers.items():
         try:
@@ -235,9 +319,10 @@ def main():
         except (RuntimeError, IndexError, KeyError, ValueError) as e:
             missing.append("%s (%s)" % (name, e))
 
-    our_cpu_key = (ours["CPU ms"] - ours_cpu_start) / ours["keys"] if ours["CPU ms"] else None
     names = list(others)
-    print("One run, %d runs each (medians), TERM=xterm-256color, 80x25; results in %s" % (a.runs, out))
+    print("One run, %d runs each (medians), start-up and CPU per key from %d of %d alternating"
+          " rounds (medians), TERM=xterm-256color, 80x25; results in %s"
+          % (a.runs, len(used), a.pair_runs, out))
     if missing:
         print("left out: " + "; ".join(missing))
     print()
@@ -266,12 +351,15 @@ def main():
     line("first screen, bytes", "first screen bytes")
     line("start-up to the first quiet screen, ms", "start-up ms", floor_ms)
     print("| CPU per key, us (start-up taken off) | %.0f | %.0f (raw echo) | %s | |"
-          % (our_cpu_key * 1e3 if our_cpu_key is not None else float("nan"),
-             echo_cpu * 1e3 if echo_cpu is not None else float("nan"), ratio(our_cpu_key, echo_cpu)))
+          % (our_cpu_key if our_cpu_key is not None else float("nan"),
+             echo_cpu if echo_cpu is not None else float("nan"), ratio(our_cpu_key, echo_cpu)))
     print()
     print("Peer cells: the peer's figure (bf-appl's / the peer's).  The floor of start-up is a static"
           " program writing bf-appl's own first screen in one write; the minimum is the fill's"
           " visible changes priced by bench/keybench/minbytes.py.")
+    print("Rounds (rounds.json): bf-appl's start-up over the floor's %s, CPU per key over the raw"
+          " echo's %s (lowest-highest of the rounds used)."
+          % (spread(used, "start-up ratio"), spread(used, "CPU per key ratio")))
 
 
 if __name__ == "__main__":
