@@ -31,15 +31,27 @@ TermColour MapPcAttr(uint8_t attr, int colours) {
   return t;
 }
 
+namespace {
+
+// What a blank in `attr` shows: -2 its foreground too (reverse video, so
+// only an identical cell looks the same), -1 the terminal's default
+// background, else the ANSI background.  As MapPcAttr has it, without
+// building the whole colour.
+int BlankShows(uint8_t attr, int colours) {
+  if (attr == 0x07) return -1;
+  if (colours <= 0) return (attr & 0x70) != 0 ? -2 : -1;
+  return PcToAnsiColour((attr >> 4) & 0x07);
+}
+
+}  // namespace
+
 bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours) {
   if (ch_a == ch_b && attr_a == attr_b) return true;
   // Code page 437 shows 0x00, 0x20 and 0xFF as empty cells.
   auto blank = [](uint8_t c) { return c == 0x00 || c == 0x20 || c == 0xFF; };
   if (!blank(ch_a) || !blank(ch_b)) return false;
-  TermColour a = MapPcAttr(attr_a, colours), b = MapPcAttr(attr_b, colours);
-  if (a.reverse || b.reverse) return false;
-  if (a.terminal_default != b.terminal_default) return false;
-  return a.terminal_default || a.bg == b.bg;
+  const int a = BlankShows(attr_a, colours);
+  return a != -2 && a == BlankShows(attr_b, colours);
 }
 
 std::string SgrFor(uint8_t attr, int colours) {

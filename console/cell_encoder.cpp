@@ -149,8 +149,8 @@ class Encoder {
       // A row as it was in the frame encoded last is shown already, but for
       // the cell under the cursor where that must be exact.
       if (previous && !(k_.exact_cursor_cell && r == cursor_row) &&
-          std::equal(f_.cells.begin() + r * cols, f_.cells.begin() + (r + 1) * cols,
-                     previous->cells.begin() + r * cols))
+          SameCells(&f_.cells[static_cast<size_t>(r * cols)], &previous->cells[static_cast<size_t>(r * cols)],
+                    static_cast<size_t>(cols)))
         continue;
       int c = 0;
       while (c < cols) {

@@ -107,8 +107,10 @@ bool UnixTerminal::Open(std::string& error) {
 // A late write for the terminal (none is due once it is given back) must
 // never reach a reused descriptor or the captured standard output.
 void UnixTerminal::ReleaseTerminal() {
-  if (g_sig.read_fd >= 0 && g_sig.read_fd != tty_fd_) close(g_sig.read_fd);
-  g_sig.read_fd = -1;
+  const int read_fd = g_sig.read_fd;
+  g_sig.read_fd = -1;  // before the close: no handler touches it after
+  if (read_fd >= 0 && read_fd != tty_fd_) close(read_fd);
+  read_fd_tried_ = false;
   if (tty_fd_ < 0) return;
   close(tty_fd_);
   tty_fd_ = -1;
@@ -118,15 +120,20 @@ void UnixTerminal::ReleaseTerminal() {
 // The terminal for the blocking read: /dev/tty as opened above is ours
 // alone already; standard input's description is shared with the shell,
 // which must never find it non-blocking, so the terminal is opened again.
-// Without it (no /proc) every wait polls.
-void UnixTerminal::OpenReadDescriptor(int in_fd) {
-  if (in_fd == tty_fd_) {
-    g_sig.read_fd = tty_fd_;
-    return;
+// Without it (no /proc) every wait polls.  Opened at the first wait, once
+// the first screen is out (the open costs the start 15-20 us).
+bool UnixTerminal::ReadDescriptor() {
+  if (!read_fd_tried_) {
+    read_fd_tried_ = true;
+    if (g_sig.in_fd == tty_fd_) {
+      g_sig.read_fd = tty_fd_;
+    } else {
+      char path[40];
+      std::snprintf(path, sizeof path, "/proc/self/fd/%d", g_sig.in_fd);
+      g_sig.read_fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    }
   }
-  char path[40];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", in_fd);
-  g_sig.read_fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  return g_sig.read_fd >= 0;
 }
 
 bool UnixTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
@@ -144,7 +151,6 @@ bool UnixTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
     return false;
   }
   utf8_ = LocaleIsUtf8();
-  OpenReadDescriptor(in_fd);
   // Every byte for the terminal, the screen library's included, goes to
   // out_fd, never to a captured standard output.
   g_sig.in_fd = in_fd;

@@ -40,7 +40,7 @@ void UnixTerminal::Pump(int timeout_ms) {
     if (left < 0) left = 0;
     if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
   }
-  bool got_bytes = timeout_ms < 0 && g_sig.read_fd >= 0 ? ReadWaiting() : PollAndRead(timeout_ms);
+  bool got_bytes = timeout_ms < 0 && ReadDescriptor() ? ReadWaiting() : PollAndRead(timeout_ms);
   // A deadline is judged only at the end of a wait that brought no byte:
   // bytes that waited while the program was busy (a bell, a stalled
   // terminal) are read, and belong with what came before them, first.

@@ -191,7 +191,9 @@ class UnixTerminal final : public TerminalConsole {
   int TakeTerminal(std::string& error);
   bool OpenOn(int in_fd, int out_fd, std::string& error);
   void ReleaseTerminal();
-  void OpenReadDescriptor(int in_fd);
+  // g_sig.read_fd, opened at the first call; false when there is none.
+  bool ReadDescriptor();
+  bool read_fd_tried_ = false;
   int tty_fd_ = -1;  // /dev/tty when opened for want of a terminal on 0 and 1
 
   bool alt_screen_ = false;

@@ -52,6 +52,16 @@ void AppendTemplate(std::string& out, const ParamCap& cap, int p1, int p2) {
   }
 }
 
+// Counts the template's markers into `fixed` and `uses`.
+void CountMarkers(ParamCap& cap) {
+  cap.fixed = 0;
+  cap.uses[0] = cap.uses[1] = 0;
+  for (char c : cap.tmpl) {
+    if (c == 1 || c == 2) ++cap.uses[c - 1];
+    else ++cap.fixed;
+  }
+}
+
 // The template of a string made only of text, %p1%d / %p2%d, a leading %i
 // and %% (every common terminal's moves): read off the string itself, with
 // no call of the interpreter.  False for anything else.
@@ -86,6 +96,7 @@ bool CompileSimple(ParamCap& cap) {
   cap.tmpl = std::move(tmpl);
   cap.offset[0] = offset[0];
   cap.offset[1] = offset[1];
+  CountMarkers(cap);
   return true;
 }
 
@@ -121,6 +132,7 @@ ParamCap CompileParam(std::string text) {
     }
   }
   cap.tmpl = std::move(tmpl);
+  CountMarkers(cap);
   static constexpr int kChecks[][2] = {{0, 0}, {1, 2}, {9, 10}, {23, 79}, {99, 7}, {254, 1000}};
   for (const auto& p : kChecks) {
     std::string mine;
@@ -140,9 +152,9 @@ void AppendExpanded(std::string& out, const ParamCap& cap, int p1, int p2) {
 
 size_t ExpandedSize(const ParamCap& cap, int p1, int p2) {
   if (cap.tmpl.empty()) return Interpret(cap.text, p1, p2).size();
-  size_t n = cap.tmpl.size();
-  for (char c : cap.tmpl)
-    if (c == 1 || c == 2) n += DecimalSize((c == 1 ? p1 : p2) + cap.offset[c - 1]) - 1;
+  size_t n = static_cast<size_t>(cap.fixed);
+  if (cap.uses[0]) n += static_cast<size_t>(cap.uses[0]) * DecimalSize(p1 + cap.offset[0]);
+  if (cap.uses[1]) n += static_cast<size_t>(cap.uses[1]) * DecimalSize(p2 + cap.offset[1]);
   return n;
 }
 

@@ -16,6 +16,10 @@ struct ParamCap {
   // `offset`; empty when the string needs the interpreter.
   std::string tmpl;
   int offset[2] = {0, 0};
+  // With a template: its size without the markers, and how many times each
+  // parameter appears (so a size needs no expansion).
+  int fixed = 0;
+  int uses[2] = {0, 0};
   bool present() const { return !text.empty(); }
 };
 
