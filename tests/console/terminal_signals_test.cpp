@@ -3,6 +3,7 @@
 // back arrives there, and the child's end shows how the signal ended it.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -170,6 +171,47 @@ TEST(TerminalSignals, HandlersComeDownAgainAndIgnoredSignalsStayIgnored) {
     else EXPECT_EQ(now.sa_handler, before[i].sa_handler);
   }
   sigaction(SIGUSR2, &usr2_before, nullptr);
+}
+
+// The wait for a key is a blocking read.  A resize flagged just before it
+// (after the flags were looked at) or while it waits must end it, or the
+// screen would be redrawn only at the next key.  In a child, on an empty
+// pipe standing for the terminal; an alarm ends a child that hangs.
+TEST(TerminalSignals, AResizeEndsTheBlockingWaitForAKey) {
+  for (bool during : {false, true}) {
+    SCOPED_TRACE(during ? "during the read" : "just before the read");
+    int in[2], ready[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(in[1]);  // kept open by the parent: the read has nothing, no end
+      close(ready[0]);
+      term::InstallSignalHandlers();
+      term::g_sig.read_fd = in[0];
+      alarm(5);
+      term::g_sig.reading = 1;
+      if (!during) raise(SIGWINCH);
+      close(ready[1]);  // the parent may signal from here on
+      char c;
+      ssize_t n = read(in[0], &c, 1);
+      _exit(n < 0 && errno == EAGAIN && term::g_sig.winch ? 0 : 1);
+    }
+    close(in[0]);
+    close(ready[1]);
+    char c;
+    EXPECT_EQ(read(ready[0], &c, 1), 0);
+    close(ready[0]);
+    if (during) {
+      usleep(50 * 1000);  // most likely in the read by now; just before it is covered too
+      kill(pid, SIGWINCH);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(in[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "hung until the alarm" : "the read ended otherwise");
+  }
 }
 
 }  // namespace
