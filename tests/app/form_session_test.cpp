@@ -76,29 +76,8 @@ std::string ExpectedFile(const Values& values) {
   return file;
 }
 
-class FormSessionTest : public ::testing::Test {
+class FormSessionTest : public app_test::SessionTest {
  protected:
-  void SetUp() override {
-    previous_console_ = con::Install(&console);
-    entry::ResetEngineState();
-  }
-  void TearDown() override {
-    // A script that ran out left the screen built.
-    if (app::ApplicationScreen.FieldCount) entry::DisposeEntryScreen(app::ApplicationScreen);
-    con::Install(previous_console_);
-    entry::ResetEngineState();
-  }
-
-  // Runs the program over the batches; the last batch must end it.
-  int Session(const std::vector<Batch>& batches) {
-    for (const Batch& b : batches) console.AddBatch(b);
-    try {
-      return app::RunApplication();
-    } catch (const con::ScriptExhausted&) {
-      ADD_FAILURE() << "the program was still waiting for keys after the last batch";
-      return -1;
-    }
-  }
   const Snapshot& After(size_t batch) {
     static const Snapshot kNone{};
     const auto& s = console.Snapshots();
@@ -148,12 +127,6 @@ class FormSessionTest : public ::testing::Test {
     EXPECT_EQ(console.RowText(1).substr(0, 40), "brackenfly artists application ver 2.00 ");
     EXPECT_NE(console.RowText(10).find(app::SendToMessage()), std::string::npos);
   }
-
-  SessionConsole console;
-
- private:
-  app_test::ScratchDir scratch_;  // the form writes into the current directory
-  con::Console* previous_console_ = nullptr;
 };
 
 TEST_F(FormSessionTest, TypingZInAliasThenEscEscWritesThatOneValue) {

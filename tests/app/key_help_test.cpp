@@ -72,33 +72,9 @@ TEST(KeyHelpTable, IsTheReadmesKeyTables) {
   }
 }
 
-class KeyHelpSessionTest : public ::testing::Test {
+class KeyHelpSessionTest : public app_test::SessionTest {
  protected:
-  void SetUp() override {
-    previous_ = con::Install(&console);
-    entry::ResetEngineState();
-  }
-  void TearDown() override {
-    if (app::ApplicationScreen.FieldCount) entry::DisposeEntryScreen(app::ApplicationScreen);
-    con::Install(previous_);
-    entry::ResetEngineState();
-  }
-  int Session(const std::vector<Batch>& batches) {
-    for (const Batch& b : batches) console.AddBatch(b);
-    try {
-      return app::RunApplication();
-    } catch (const con::ScriptExhausted&) {
-      ADD_FAILURE() << "the program was still waiting for keys after the last batch";
-      return -1;
-    }
-  }
   const Snapshot& After(size_t batch) const { return console.Snapshots().at(batch); }
-
-  SessionConsole console;
-  app_test::ScratchDir dir_;
-
- private:
-  con::Console* previous_ = nullptr;
 };
 
 void ExpectSameScreen(const Snapshot& got, const Snapshot& want) {

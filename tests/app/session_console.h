@@ -1,15 +1,22 @@
 // Shared by the form's session tests: key scripts in batches, as a person
-// types them, and a memory console that hands out one batch each time the
+// types them, a memory console that hands out one batch each time the
 // program waits with nothing left to read, taking a snapshot of what the
-// user sees (cells, cursor, status line) first.
+// user sees (cells, cursor, status line) first, and the fixture that runs
+// the form on it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
+#include "app_test_support.h"
 #include "console/memory_console.h"
+#include "entry/screen.h"
+#include "entry/state.h"
 
 namespace app_test {
 
@@ -72,6 +79,39 @@ class SessionConsole : public con::MemoryConsole {
   std::deque<std::deque<KeyWord>> batches_;
   std::deque<KeyWord> current_;
   std::vector<Snapshot> snapshots_;
+};
+
+// The form run on a SessionConsole in a scratch directory of its own (the
+// form writes its file into the current one), the engine's state fresh.
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_console_ = con::Install(&console);
+    entry::ResetEngineState();
+  }
+  void TearDown() override {
+    // A script that ran out left the screen built.
+    if (app::ApplicationScreen.FieldCount) entry::DisposeEntryScreen(app::ApplicationScreen);
+    con::Install(previous_console_);
+    entry::ResetEngineState();
+  }
+
+  // Runs the program over the batches; the last batch must end it.
+  int Session(const std::vector<Batch>& batches) {
+    for (const Batch& b : batches) console.AddBatch(b);
+    try {
+      return app::RunApplication();
+    } catch (const con::ScriptExhausted&) {
+      ADD_FAILURE() << "the program was still waiting for keys after the last batch";
+      return -1;
+    }
+  }
+
+  SessionConsole console;
+  ScratchDir scratch_;
+
+ private:
+  con::Console* previous_console_ = nullptr;
 };
 
 }  // namespace app_test

@@ -52,31 +52,16 @@ TEST(FormStatusLine, NamesTheKeyThatBeganACommand) {
   EXPECT_EQ(app::PendingKeyName(kF1), "");
 }
 
-class StatusLineSessionTest : public ::testing::Test {
+class StatusLineSessionTest : public app_test::SessionTest {
  protected:
-  void SetUp() override {
-    previous_ = con::Install(&console);
-    entry::ResetEngineState();
-  }
-  void TearDown() override {
-    if (app::ApplicationScreen.FieldCount) entry::DisposeEntryScreen(app::ApplicationScreen);
-    con::Install(previous_);
-    entry::ResetEngineState();
-  }
+  // A fresh session on a terminal of `rows` rows; it must end with status 0.
   std::vector<Snapshot> Session(int rows, const std::vector<Batch>& batches) {
     console = SessionConsole();
     entry::ResetEngineState();
     console.SetTerminalSize(rows, 80);
-    for (const Batch& b : batches) console.AddBatch(b);
-    EXPECT_EQ(app::RunApplication(), 0);
+    EXPECT_EQ(SessionTest::Session(batches), 0);
     return console.Snapshots();
   }
-
-  SessionConsole console;
-  app_test::ScratchDir dir_;
-
- private:
-  con::Console* previous_ = nullptr;
 };
 
 TEST_F(StatusLineSessionTest, FollowsPageModeRefusalsAndBegunCommands) {
