@@ -78,14 +78,25 @@ std::string Simulate(const std::vector<Arrival>& arrivals, const std::vector<Bus
   return Describe(seen);
 }
 
+// Bytes arriving as `arrivals` say, the program busy as `busy` says: the
+// decoder's output must read `seen`.
+struct TimingCase {
+  const char* what;
+  std::vector<Arrival> arrivals;
+  std::vector<Busy> busy;
+  const char* seen;
+};
+
+template <size_t N>
+void ExpectSeen(const TimingCase (&cases)[N]) {
+  for (const TimingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Simulate(c.arrivals, c.busy), c.seen);
+  }
+}
+
 TEST(KeyDecoderTiming, TimeoutsOnlyExpireAfterAQuietWait) {
-  struct Case {
-    const char* what;
-    std::vector<Arrival> arrivals;
-    std::vector<Busy> busy;
-    const char* seen;
-  };
-  const Case cases[] = {
+  const TimingCase cases[] = {
       {"a key split after ESC [ completes in time", {{0, "\x1b["}, {30, "C"}}, {}, "Right"},
       {"a key split after ESC [, its rest sent while the bell rings for the key before",
        {{0, "\x1b[6~\x1b["}, {30, "C"}}, {{1, 101}}, "PgDn Right"},
@@ -101,20 +112,11 @@ TEST(KeyDecoderTiming, TimeoutsOnlyExpireAfterAQuietWait) {
       {"a cut-off sequence is swallowed after the delay; what follows is typed",
        {{0, "\x1b[1;"}, {100, "5D"}}, {}, "'5' 'D'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Simulate(c.arrivals, c.busy), c.seen);
-  }
+  ExpectSeen(cases);
 }
 
 TEST(KeyDecoderTiming, APasteNeverActsAsKeys) {
-  struct Case {
-    const char* what;
-    std::vector<Arrival> arrivals;
-    std::vector<Busy> busy;
-    const char* seen;
-  };
-  const Case cases[] = {
+  const TimingCase cases[] = {
       {"the program busy 3 s in the middle of a paste: the paste goes on",
        {{0, "\x1b[200~ab"}, {100, "c\nd\x1b" "e\x1b[201~"}, {3200, "\n"}}, {{50, 3050}},
        "[paste 'a' 'b' 'c' 'd' 'e' paste] Ctrl-Enter"},
@@ -128,10 +130,7 @@ TEST(KeyDecoderTiming, APasteNeverActsAsKeys) {
       {"the end of a paste split across reads", {{0, "\x1b[200~a\x1b[20"}, {10, "1~\r"}}, {},
        "[paste 'a' paste] Enter"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Simulate(c.arrivals, c.busy), c.seen);
-  }
+  ExpectSeen(cases);
 }
 
 }  // namespace
