@@ -118,6 +118,13 @@ struct Leg {
   size_t cost = 0;  // bytes
 };
 
+// One direction's moves: to an absolute place, by a count back or forward,
+// one step back or forward.
+struct Axis {
+  const ParamCap &absolute, &back, &forward;
+  const std::string &back1, &forward1;
+};
+
 struct Motion {
   bool cup = false;
   bool cr = false;
@@ -129,7 +136,8 @@ struct Motion {
 class Encoder {
  public:
   Encoder(const TermCaps& k, const PhysicalFrame& f, TermScreen& s, std::string& out)
-      : k_(k), f_(f), s_(s), out_(out) {}
+      : k_(k), f_(f), s_(s), out_(out), across_{k.hpa, k.cub, k.cuf, k.cub1, k.cuf1},
+        down_{k.vpa, k.cuu, k.cud, k.cuu1, k.cud1} {}
 
   void Run(const PhysicalFrame* previous) {
     if (s_.rows != f_.rows || s_.cols != f_.cols ||
@@ -226,52 +234,43 @@ class Encoder {
     ++s_.col;  // == cols: after the last column, a wrap may be pending
   }
 
-  // The cheapest of the horizontal moves on row `row` from column `from`;
-  // false when the terminal has none.  Ties go to the first considered.
-  bool Horizontal(int row, int from, int to, Leg& best) const {
+  // The cheapest move along `axis` from `from` to `to`; false when the
+  // terminal has none.  Ties go to the first considered.
+  bool Along(const Axis& axis, int from, int to, Leg& best) const {
     best = Leg{};
     if (from == to) return true;
     bool have = false;
-    auto consider = [&](Step step, int n, size_t cost) {
-      if (have && cost >= best.cost) return;
-      best = Leg{step, n, cost};
-      have = true;
-    };
-    if (k_.hpa.present()) consider(Step::kAbsolute, to, ExpandedSize(k_.hpa, to));
+    if (axis.absolute.present())
+      Consider(best, have, Step::kAbsolute, to, ExpandedSize(axis.absolute, to));
     const int n = to > from ? to - from : from - to;
-    const ParamCap& parm = to > from ? k_.cuf : k_.cub;
-    const std::string& one = to > from ? k_.cuf1 : k_.cub1;
-    if (parm.present()) consider(Step::kParam, n, ExpandedSize(parm, n));
-    if (!one.empty() && n <= kMaxRepeat) consider(Step::kRepeat, n, one.size() * static_cast<size_t>(n));
-    if (to > from && n <= kMaxRewrite) {
-      const int base = row * f_.cols;
-      size_t cost = 0;
-      for (int c = from; c < to; ++c) {
-        if (!Rewritable(base + c)) return have;
-        cost += GlyphOf(Want(base + c).ch, k_.utf8).len;
-      }
-      consider(Step::kRewrite, n, cost);
-    }
+    const ParamCap& parm = to > from ? axis.forward : axis.back;
+    const std::string& one = to > from ? axis.forward1 : axis.back1;
+    if (parm.present()) Consider(best, have, Step::kParam, n, ExpandedSize(parm, n));
+    if (!one.empty() && n <= kMaxRepeat)
+      Consider(best, have, Step::kRepeat, n, one.size() * static_cast<size_t>(n));
     return have;
   }
 
-  // The cheapest move from row `from` to `to` in the same column; false
-  // when the terminal has none.
-  bool Vertical(int from, int to, Leg& best) const {
-    best = Leg{};
-    if (from == to) return true;
-    bool have = false;
-    auto consider = [&](Step step, int n, size_t cost) {
-      if (have && cost >= best.cost) return;
-      best = Leg{step, n, cost};
-      have = true;
-    };
-    if (k_.vpa.present()) consider(Step::kAbsolute, to, ExpandedSize(k_.vpa, to));
-    const int n = to > from ? to - from : from - to;
-    const ParamCap& parm = to > from ? k_.cud : k_.cuu;
-    const std::string& one = to > from ? k_.cud1 : k_.cuu1;
-    if (parm.present()) consider(Step::kParam, n, ExpandedSize(parm, n));
-    if (!one.empty() && n <= kMaxRepeat) consider(Step::kRepeat, n, one.size() * static_cast<size_t>(n));
+  // `best` becomes the step if there is none yet or it is cheaper.
+  static void Consider(Leg& best, bool& have, Step step, int n, size_t bytes) {
+    if (have && bytes >= best.cost) return;
+    best = Leg{step, n, bytes};
+    have = true;
+  }
+
+  // The cheapest of the horizontal moves on row `row` from column `from`,
+  // rewriting the cells passed over among them.
+  bool Horizontal(int row, int from, int to, Leg& best) const {
+    bool have = Along(across_, from, to, best);
+    const int n = to - from;
+    if (n <= 0 || n > kMaxRewrite) return have;
+    const int base = row * f_.cols;
+    size_t cost = 0;
+    for (int c = from; c < to; ++c) {
+      if (!Rewritable(base + c)) return have;
+      cost += GlyphOf(Want(base + c).ch, k_.utf8).len;
+    }
+    Consider(best, have, Step::kRewrite, n, cost);
     return have;
   }
 
@@ -281,7 +280,7 @@ class Encoder {
     best.cost = ExpandedSize(k_.cup, row, col);
     if (s_.row < 0 || s_.col < 0) return best;
     Leg v;
-    if (!Vertical(s_.row, row, v)) return best;
+    if (!Along(down_, s_.row, row, v)) return best;
     auto keep = [&](bool cr, int from) {
       Leg h;
       if (!Horizontal(row, from, col, h)) return;
@@ -303,20 +302,19 @@ class Encoder {
     return Horizontal(row, from, to, h) ? h.cost : ExpandedSize(k_.cup, row, to);
   }
 
-  void AppendLeg(const Leg& leg, int from, int to, const ParamCap& absolute, const ParamCap& up,
-                 const ParamCap& down, const std::string& up1, const std::string& down1) {
+  void AppendLeg(const Axis& axis, const Leg& leg, int from, int to) {
     switch (leg.step) {
       case Step::kStay:
       case Step::kRewrite:
         break;
       case Step::kAbsolute:
-        AppendExpanded(out_, absolute, leg.n);
+        AppendExpanded(out_, axis.absolute, leg.n);
         break;
       case Step::kParam:
-        AppendExpanded(out_, to > from ? down : up, leg.n);
+        AppendExpanded(out_, to > from ? axis.forward : axis.back, leg.n);
         break;
       case Step::kRepeat:
-        AppendRepeat(out_, to > from ? down1 : up1, leg.n);
+        AppendRepeat(out_, to > from ? axis.forward1 : axis.back1, leg.n);
         break;
     }
   }
@@ -328,8 +326,8 @@ class Encoder {
       AppendExpanded(out_, k_.cup, row, col);
     } else {
       if (m.cr) out_ += k_.cr;
-      AppendLeg(m.v, s_.row, row, k_.vpa, k_.cuu, k_.cud, k_.cuu1, k_.cud1);
-      AppendLeg(m.h, m.from, m.to, k_.hpa, k_.cub, k_.cuf, k_.cub1, k_.cuf1);
+      AppendLeg(down_, m.v, s_.row, row);
+      AppendLeg(across_, m.h, m.from, m.to);
       if (m.h.step == Step::kRewrite) {
         // The unchanged cells again, in the current pen.
         for (int c = m.from; c < m.to; ++c) {
@@ -395,6 +393,7 @@ class Encoder {
   const PhysicalFrame& f_;
   TermScreen& s_;
   std::string& out_;
+  const Axis across_, down_;  // along a row, and down a column
   int cursor_index_ = -1;
 };
 
