@@ -58,15 +58,16 @@ bool UnixTerminal::ReadWaiting() {
   // A flag raised before `reading` was set is seen here; one raised after
   // it makes the read return (CutWaitShort).
   if (!g_sig.winch && !g_sig.cont) n = read(g_sig.read_fd, buf, sizeof buf);
+  const int read_errno = errno;
   g_sig.reading = 0;
-  if (n > 0) {
-    decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
-    return true;
+  // No handler sets the flag from here on: made blocking again for the next
+  // wait and for output, even when the read had bytes before the handler came.
+  if (g_sig.nonblocking) {
+    g_sig.nonblocking = 0;
+    fcntl(g_sig.read_fd, F_SETFL, 0);
   }
-  if (n == 0 || (errno != EINTR && errno != EAGAIN)) HangUp();
-  // Cut short by a handler: blocking again for the next wait.
-  if (errno == EAGAIN) fcntl(g_sig.read_fd, F_SETFL, 0);
-  return false;
+  errno = read_errno;
+  return TakeRead(buf, n);
 }
 
 bool UnixTerminal::PollAndRead(int timeout_ms) {
@@ -77,13 +78,17 @@ bool UnixTerminal::PollAndRead(int timeout_ms) {
   if (r > 0 && (p[0].revents & POLLNVAL)) HangUp();
   if (r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buf[4096];
-    ssize_t n = read(g_sig.in_fd, buf, sizeof buf);
-    if (n > 0) {
-      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
-      return true;
-    }
-    if (n == 0 || (errno != EINTR && errno != EAGAIN)) HangUp();
+    return TakeRead(buf, read(g_sig.in_fd, buf, sizeof buf));
   }
+  return false;
+}
+
+bool UnixTerminal::TakeRead(const char* buf, ssize_t n) {
+  if (n > 0) {
+    decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
+    return true;
+  }
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) HangUp();
   return false;
 }
 

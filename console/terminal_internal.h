@@ -15,6 +15,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
@@ -52,10 +53,11 @@ struct SignalShared {
   // a wait without a deadline is a blocking read on it (one system call a
   // key, not a poll and a read).  A handler that flags something while
   // `reading` makes it non-blocking, so a read it came too late to
-  // interrupt returns at once (EAGAIN); nothing else sees the flag.  -1:
-  // no such descriptor, every wait polls.
+  // interrupt returns at once (EAGAIN), and sets `nonblocking`; once
+  // `reading` is off again the reader makes it blocking (it may be /dev/tty,
+  // which output uses too).  -1: no such descriptor, every wait polls.
   int read_fd = -1;
-  volatile sig_atomic_t reading = 0;
+  volatile sig_atomic_t reading = 0, nonblocking = 0;
 };
 
 extern SignalShared g_sig;
@@ -175,6 +177,9 @@ class UnixTerminal final : public TerminalConsole {
   // the terminal and the self-pipe, then a read.  True when bytes came.
   bool ReadWaiting();
   bool PollAndRead(int timeout_ms);
+  // What a read returned (`n`): bytes go to the decoder (true); an end or
+  // an error other than EINTR/EAGAIN is a hang-up.
+  bool TakeRead(const char* buf, ssize_t n);
   void HandleInputs();
   bool HasKey();
   void DropNonKeys();

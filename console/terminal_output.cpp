@@ -182,6 +182,7 @@ void UnixTerminal::ToneOn(unsigned hertz) {
   }
   Send("\a");
 }
+
 int UnixTerminal::LastUsedRow() const {
   // The lowest row that shows something, or the one above the cursor.
   for (int r = kRows; r >= WhereY(); --r)

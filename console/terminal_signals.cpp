@@ -77,7 +77,10 @@ void CutWaitShort() {
     (void)r;  // a full pipe already wakes the reader
   }
   // Before the read or in it (restarted, it finds the flag): it returns.
-  if (g_sig.reading && g_sig.read_fd >= 0) fcntl(g_sig.read_fd, F_SETFL, O_NONBLOCK);
+  if (g_sig.reading && g_sig.read_fd >= 0) {
+    g_sig.nonblocking = 1;
+    fcntl(g_sig.read_fd, F_SETFL, O_NONBLOCK);
+  }
 }
 
 namespace {
