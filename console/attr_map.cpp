@@ -47,9 +47,7 @@ int BlankShows(uint8_t attr, int colours) {
 
 bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours) {
   if (ch_a == ch_b && attr_a == attr_b) return true;
-  // Code page 437 shows 0x00, 0x20 and 0xFF as empty cells.
-  auto blank = [](uint8_t c) { return c == 0x00 || c == 0x20 || c == 0xFF; };
-  if (!blank(ch_a) || !blank(ch_b)) return false;
+  if (!BlankGlyph(ch_a) || !BlankGlyph(ch_b)) return false;
   const int a = BlankShows(attr_a, colours);
   return a != -2 && a == BlankShows(attr_b, colours);
 }

@@ -20,6 +20,9 @@ struct TermColour {
   bool reverse = false;  // a coloured background on a terminal without colour
 };
 
+// Code page 437 shows 0x00, 0x20 and 0xFF as empty cells.
+inline bool BlankGlyph(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
+
 // Whether two cells look the same on a terminal with `colours` colours:
 // equal, or both blank on the same background (a blank shows neither its
 // foreground nor bold nor blink, so repainting it would send bytes for

@@ -17,8 +17,6 @@ namespace {
 constexpr int kMaxRewrite = 16;
 constexpr int kMaxRepeat = 8;
 
-bool Blank(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
-
 // A glyph's bytes on the terminal: UTF-8 (at most 3 bytes for code page
 // 437) or the ASCII stand-in.
 struct Glyph {
@@ -156,9 +154,9 @@ class Encoder {
     for (int r = 0; r < rows; ++r) {
       // A row as it was in the frame encoded last is shown already, but for
       // the cell under the cursor where that must be exact.
+      const size_t row_start = static_cast<size_t>(r * cols);
       if (previous && !(k_.exact_cursor_cell && r == cursor_row) &&
-          SameCells(&f_.cells[static_cast<size_t>(r * cols)], &previous->cells[static_cast<size_t>(r * cols)],
-                    static_cast<size_t>(cols)))
+          SameCells(&f_.cells[row_start], &previous->cells[row_start], static_cast<size_t>(cols)))
         continue;
       int c = 0;
       while (c < cols) {
@@ -171,9 +169,9 @@ class Encoder {
         // cell would scroll the screen: it is left as it is.
         if (k_.am && !k_.xenl && r == rows - 1 && c == cols - 1) break;
         const Cell want = f_.cells[static_cast<size_t>(i)];
-        if (Blank(want.ch) && TryErase(r, c)) continue;
+        if (BlankGlyph(want.ch) && TryErase(r, c)) continue;
         MoveTo(r, c);
-        if (!(Blank(want.ch) && !Exact(i) && PenShowsBlank(want))) SetPen(want.attr);
+        if (!(BlankGlyph(want.ch) && !Exact(i) && PenShowsBlank(want))) SetPen(want.attr);
         Put(i);
         ++c;
       }
@@ -205,7 +203,7 @@ class Encoder {
     if (NeedsWrite(i) || s_.pen < 0) return false;
     const Cell w = Want(i);
     if (w.attr == s_.pen) return true;
-    return Blank(w.ch) && !Exact(i) && PenShowsBlank(w);
+    return BlankGlyph(w.ch) && !Exact(i) && PenShowsBlank(w);
   }
 
   void Clear() {
@@ -359,7 +357,7 @@ class Encoder {
     while (end < cols) {
       int i = base + end;
       const Cell w = Want(i);
-      if (!Blank(w.ch) || Exact(i) || !LooksAlike(w.ch, w.attr, ' ', static_cast<uint8_t>(pen), k_.colours))
+      if (!BlankGlyph(w.ch) || Exact(i) || !LooksAlike(w.ch, w.attr, ' ', static_cast<uint8_t>(pen), k_.colours))
         break;
       if (NeedsWrite(i)) last = end;
       ++end;

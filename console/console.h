@@ -28,14 +28,14 @@ struct Cell {
   uint8_t attr = 0x07;
   friend bool operator==(Cell a, Cell b) { return a.ch == b.ch && a.attr == b.attr; }
 };
-// Cells are compared and copied as bytes (memcmp), whole rows at a time.
+
+// Cells are compared as bytes (memcmp), whole rows at a time.
 static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
 
 // Whether `n` cells at `a` and `b` are equal.
 inline bool SameCells(const Cell* a, const Cell* b, size_t n) {
   return std::memcmp(a, b, n * sizeof(Cell)) == 0;
 }
-
 
 // Raw cursor shapes, as start/end scan lines on a PC (high byte start, low
 // byte end; bit 0x2000 hides the cursor).  A raw value read can be set again.

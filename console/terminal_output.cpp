@@ -160,7 +160,8 @@ void UnixTerminal::SendFrame(const PhysicalFrame& f) {
   SendCursor(f.cursor_row > 0 ? f.cursor_shape : static_cast<uint16_t>(kCursorHidden));
   // Most flushes (one before every wait for a key) find nothing new: the
   // comparison with the frame last sent costs far less than encoding.
-  bool same = screen_.rows == f.rows && screen_.cols == f.cols && sent_.cells.size() == f.cells.size() &&
+  bool same = screen_.rows == f.rows && screen_.cols == f.cols &&
+              sent_.cells.size() == f.cells.size() &&
               SameCells(sent_.cells.data(), f.cells.data(), f.cells.size()) &&
               sent_.cursor_row == f.cursor_row && sent_.cursor_col == f.cursor_col;
   if (!same) {

@@ -35,7 +35,8 @@ std::string Interpret(const std::string& text, int p1, int p2) {
 // Decimal digits of a parameter (terminfo's %d: a minus sign, if any, counts).
 size_t DecimalSize(int v) {
   size_t n = v < 0 ? 2 : 1;
-  for (unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v); u >= 10; u /= 10) ++n;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  for (; u >= 10; u /= 10) ++n;
   return n;
 }
 
@@ -44,7 +45,8 @@ void AppendTemplate(std::string& out, const ParamCap& cap, int p1, int p2) {
   for (char c : cap.tmpl) {
     if (c == 1 || c == 2) {
       char digits[16];
-      auto end = std::to_chars(digits, digits + sizeof digits, (c == 1 ? p1 : p2) + cap.offset[c - 1]).ptr;
+      const int v = (c == 1 ? p1 : p2) + cap.offset[c - 1];
+      char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
       out.append(digits, end);
     } else {
       out += c;
