@@ -172,21 +172,13 @@ std::string ScreenText(std::string_view utf8) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
-    const auto b = static_cast<uint8_t>(utf8[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    bool valid = extra >= 0 && i + extra < utf8.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const auto c = static_cast<uint8_t>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) valid = false;
-      else cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!valid) {
+    const std::optional<char32_t> decoded = con::DecodeUtf8(utf8, i);
+    if (!decoded) {
       out += '?';
       ++i;
       continue;
     }
-    i += extra + 1;
+    const char32_t cp = *decoded;
     if (cp < 0x80 && cp >= 0x20 && cp != 0x7F) out += static_cast<char>(cp);
     else if (auto byte = con::UnicodeToCp437(cp)) out += static_cast<char>(*byte);
     else out += '?';

@@ -6,8 +6,10 @@
 // arrows, the house), not control codes: video memory shows them as such.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace con {
 
@@ -20,6 +22,10 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // 0x00-0x1F or 0x7F (those glyphs map to control keys, so a typed smiley
 // must not act as Ctrl-A).
 std::optional<uint8_t> UnicodeToCp437(char32_t cp);
+
+// Decodes one UTF-8 character at text[i], advancing i; nothing for a
+// malformed, cut, overlong or surrogate sequence (i then stays put).
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i);
 
 // A plain-ASCII stand-in for a CP437 byte, for terminals that cannot show
 // Unicode: box drawing becomes + - |, shades #, the rest '?'.
