@@ -74,7 +74,9 @@ Shape ShapeOf(uint16_t raw) {
 }
 
 bool UnixTerminal::StartOutput(const char* term, std::string& error) {
-  if (!ReadTerminfo(term, g_entry, error)) return false;
+  // Delays in the entry are acted on at the speed the terminal's settings
+  // give (a pty's is nominal, 38400 on Linux).
+  if (!ReadTerminfo(term, g_entry, error, BaudOf(cfgetospeed(&g_sig.original)))) return false;
   caps_ = g_entry.caps;
   caps_.utf8 = utf8_;
   // The Linux console paints its cursor in the foreground of the cell under

@@ -10,7 +10,9 @@
 #include "console/terminfo.h"
 
 #include <term.h>
+#include <termios.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -29,7 +31,14 @@ bool Flag(const char* name) { return tigetflag(name) > 0; }
 
 std::string Interpret(const std::string& text, int p1, int p2) {
   char* s = tiparm(text.c_str(), p1, p2);
-  return s ? std::string(s) : std::string();
+  std::string out = s ? std::string(s) : std::string();
+  // A delay the expansion itself built (none of the shipped entries does):
+  // dropped, never printed.
+  if (out.find("$<") != std::string::npos) {
+    std::string no_pad;
+    out = StripDelays(out, DelayRule{}, no_pad);
+  }
+  return out;
 }
 
 // Decimal digits of a parameter (terminfo's %d: a minus sign, if any, counts).
@@ -104,9 +113,73 @@ bool CompileSimple(ParamCap& cap) {
 
 }  // namespace
 
-ParamCap CompileParam(std::string text) {
+std::string StripDelays(std::string_view text, const DelayRule& rule, std::string& pad) {
+  std::string out;
+  out.reserve(text.size());
+  const bool advised = !rule.xon && rule.padding_baud != 0 &&
+                       (rule.padding_baud < 0 || rule.baud >= static_cast<unsigned>(rule.padding_baud));
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '$' || i + 1 >= text.size() || text[i + 1] != '<') {
+      out += text[i];
+      continue;
+    }
+    size_t j = i + 2;
+    const bool number_follows = j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.');
+    if (!number_follows || text.find('>', j) == std::string_view::npos) {
+      out += "$<";
+      ++i;
+      continue;
+    }
+    // Tenths of a millisecond: digits, then at most one decimal that counts.
+    long tenths = 0;
+    for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j)
+      tenths = std::min(tenths * 10 + (text[j] - '0'), 100000000L);
+    tenths *= 10;
+    if (j < text.size() && text[j] == '.') {
+      ++j;
+      if (j < text.size() && text[j] >= '0' && text[j] <= '9') tenths += text[j++] - '0';
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    }
+    // '*' scales by the lines affected: one, for every string sent here.
+    bool mandatory = false;
+    for (; j < text.size() && (text[j] == '*' || text[j] == '/'); ++j)
+      if (text[j] == '/') mandatory = true;
+    // tputs takes the next character for the closing '>' unseen.
+    i = j;
+    if ((mandatory || advised) && !rule.no_pad) {
+      // A terminal without pad characters (npc) would need the program to
+      // sleep; no entry shipped has both, and the delay is dropped there.
+      const unsigned long long count = static_cast<unsigned long long>(tenths / 10) * rule.baud / 9000;
+      pad.append(static_cast<size_t>(std::min(count, 100000ULL)), rule.pad_byte);
+    }
+  }
+  return out;
+}
+
+unsigned BaudOf(unsigned long speed) {
+  static constexpr struct {
+    speed_t constant;
+    unsigned baud;
+  } kSpeeds[] = {
+      {B0, 0},          {B50, 50},        {B75, 75},           {B110, 110},
+      {B134, 134},      {B150, 150},      {B200, 200},         {B300, 300},
+      {B600, 600},      {B1200, 1200},    {B1800, 1800},       {B2400, 2400},
+      {B4800, 4800},    {B9600, 9600},    {B19200, 19200},     {B38400, 38400},
+#ifdef B57600
+      {B57600, 57600},  {B115200, 115200}, {B230400, 230400},
+#endif
+#ifdef B460800
+      {B460800, 460800}, {B921600, 921600}, {B4000000, 4000000},
+#endif
+  };
+  for (const auto& s : kSpeeds)
+    if (s.constant == speed) return s.baud;
+  return 0;
+}
+
+ParamCap CompileParam(std::string text, const DelayRule& rule) {
   ParamCap cap;
-  cap.text = std::move(text);
+  cap.text = StripDelays(text, rule, cap.pad);
   if (cap.text.empty() || CompileSimple(cap)) return cap;
   // Expand with two marker values and look for their decimals (plus a small
   // offset, for %i); then check the template against the interpreter on
@@ -150,11 +223,12 @@ ParamCap CompileParam(std::string text) {
 void AppendExpanded(std::string& out, const ParamCap& cap, int p1, int p2) {
   if (!cap.tmpl.empty()) AppendTemplate(out, cap, p1, p2);
   else out += Interpret(cap.text, p1, p2);
+  out += cap.pad;
 }
 
 size_t ExpandedSize(const ParamCap& cap, int p1, int p2) {
-  if (cap.tmpl.empty()) return Interpret(cap.text, p1, p2).size();
-  size_t n = static_cast<size_t>(cap.fixed);
+  if (cap.tmpl.empty()) return Interpret(cap.text, p1, p2).size() + cap.pad.size();
+  size_t n = static_cast<size_t>(cap.fixed) + cap.pad.size();
   if (cap.uses[0]) n += static_cast<size_t>(cap.uses[0]) * DecimalSize(p1 + cap.offset[0]);
   if (cap.uses[1]) n += static_cast<size_t>(cap.uses[1]) * DecimalSize(p2 + cap.offset[1]);
   return n;
@@ -166,7 +240,7 @@ std::string Expand(const ParamCap& cap, int p1, int p2) {
   return s;
 }
 
-bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error) {
+bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error, unsigned baud) {
   // Keep any entry already set up (ncurses' own users) and free ours, so
   // reading several entries in one process leaks nothing.
   TERMINAL* previous = cur_term;
@@ -176,22 +250,38 @@ bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error) {
     error = std::string("no terminal description for TERM=") + term;
     return false;
   }
+  DelayRule rule;
+  rule.baud = baud;
+  rule.xon = Flag("xon");
+  rule.padding_baud = tigetnum("pb");
+  if (rule.padding_baud < 0) rule.padding_baud = -1;
+  // ncurses stores a NUL pad character as 0x80 (a C string holds no NUL).
+  const std::string pad = Str("pad");
+  rule.pad_byte = pad.empty() || pad[0] == '\x80' ? '\0' : pad[0];
+  rule.no_pad = Flag("npc");
+  // A plain string with its pad characters after it.
+  auto plain = [&](const char* name) {
+    std::string padding;
+    std::string s = StripDelays(Str(name), rule, padding);
+    return s + padding;
+  };
+  auto param = [&](const char* name) { return CompileParam(Str(name), rule); };
   TermCaps& k = entry.caps;
-  k.cup = CompileParam(Str("cup"));
-  k.hpa = CompileParam(Str("hpa"));
-  k.vpa = CompileParam(Str("vpa"));
-  k.cuf = CompileParam(Str("cuf"));
-  k.cub = CompileParam(Str("cub"));
-  k.cud = CompileParam(Str("cud"));
-  k.cuu = CompileParam(Str("cuu"));
-  k.ech = CompileParam(Str("ech"));
-  k.cuf1 = Str("cuf1");
-  k.cub1 = Str("cub1");
-  k.cud1 = Str("cud1");
-  k.cuu1 = Str("cuu1");
-  k.cr = Str("cr");
-  k.el = Str("el");
-  k.clear = Str("clear");
+  k.cup = param("cup");
+  k.hpa = param("hpa");
+  k.vpa = param("vpa");
+  k.cuf = param("cuf");
+  k.cub = param("cub");
+  k.cud = param("cud");
+  k.cuu = param("cuu");
+  k.ech = param("ech");
+  k.cuf1 = plain("cuf1");
+  k.cub1 = plain("cub1");
+  k.cud1 = plain("cud1");
+  k.cuu1 = plain("cuu1");
+  k.cr = plain("cr");
+  k.el = plain("el");
+  k.clear = plain("clear");
   k.bce = Flag("bce");
   k.am = Flag("am");
   k.xenl = Flag("xenl");
@@ -201,14 +291,14 @@ bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error) {
   // sets colours, or without colours, reverse video.
   std::string probe = Str(colours > 0 ? "setaf" : "rev");
   k.sgr = probe.rfind("\x1b[", 0) == 0;
-  entry.civis = Str("civis");
-  entry.cnorm = Str("cnorm");
-  entry.smkx = Str("smkx");
-  entry.rmkx = Str("rmkx");
-  entry.smcup = Str("smcup");
-  entry.rmcup = Str("rmcup");
+  entry.civis = plain("civis");
+  entry.cnorm = plain("cnorm");
+  entry.smkx = plain("smkx");
+  entry.rmkx = plain("rmkx");
+  entry.smcup = plain("smcup");
+  entry.rmcup = plain("rmcup");
   entry.kbs = Str("kbs");
-  entry.Se = Str("Se");
+  entry.Se = plain("Se");
   del_curterm(cur_term);
   set_curterm(previous);
   if (!k.cup.present()) {

@@ -3,9 +3,13 @@
 // Parameterised strings are compiled, where they are plain text around
 // decimal parameters (all common terminals), into a template that expands
 // without the terminfo interpreter; any other string goes through it.
+// Delays ($<5>, $<2*>, $<20/>) never stay in a string: each is acted on as
+// tputs would at the terminal's speed (pad characters after the string) or
+// dropped where tputs would not delay.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace con {
 
@@ -20,8 +24,32 @@ struct ParamCap {
   // parameter appears (so a size needs no expansion).
   int fixed = 0;
   int uses[2] = {0, 0};
+  // The pad characters `text`'s delays stand for, sent after its expansion.
+  std::string pad;
   bool present() const { return !text.empty(); }
 };
+
+// When and how tputs acts on a delay: with pad characters, as many as the
+// terminal takes in the time at its speed (one per 9 bits: 8 and a stop
+// bit); a delay marked mandatory (/) always, any other only where the
+// terminal has no flow control (xon) and runs at or above the speed that
+// needs padding (pb).
+struct DelayRule {
+  unsigned baud = 0;        // the terminal's output speed; 0 unknown: no delay is acted on
+  bool xon = false;
+  int padding_baud = -1;    // pb; -1 absent (every speed pads)
+  char pad_byte = '\0';     // terminfo's pad, else NUL
+  bool no_pad = false;      // npc: the terminal takes no pad characters
+};
+
+// `text` without its delays; the pad characters they stand for are appended
+// to `pad`.  A "$<" that is no delay (not followed by a digit or '.', or
+// never closed) stays, as tputs prints it.
+std::string StripDelays(std::string_view text, const DelayRule& rule, std::string& pad);
+
+// The output speed in bits per second of a termios speed constant; 0 for
+// one not known.
+unsigned BaudOf(unsigned long speed_constant);
 
 // What the cell encoder needs.  Rows and columns passed to capabilities are
 // 0-based, as terminfo takes them.
@@ -47,11 +75,14 @@ struct TerminfoEntry {
 };
 
 // Reads the entry for `term`; false (with `error`) when there is none or it
-// cannot position the cursor or clear the screen.
-bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error);
+// cannot position the cursor or clear the screen.  `baud` is the terminal's
+// output speed, for its delays (0: unknown, no delay is acted on).
+bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error,
+                  unsigned baud = 0);
 
-// Builds a ParamCap from a terminfo string (exposed for tests).
-ParamCap CompileParam(std::string text);
+// Builds a ParamCap from a terminfo string (exposed for tests), its delays
+// taken out by `rule`.
+ParamCap CompileParam(std::string text, const DelayRule& rule = {});
 
 // The capability with its parameters filled in.
 std::string Expand(const ParamCap& cap, int p1, int p2 = 0);

@@ -32,8 +32,9 @@
 
 namespace cell_encoder_harness {
 
+// vt100 and vt220: no colours, and entries whose strings carry delays.
 inline constexpr const char* kTerms[] = {"xterm-256color", "xterm", "screen", "tmux-256color",
-                                         "linux"};
+                                         "linux", "vt100", "vt220"};
 inline constexpr int kTermCount = sizeof kTerms / sizeof kTerms[0];
 
 // The entry for kTerms[index], read once; utf8 off gives the ASCII stand-ins.
