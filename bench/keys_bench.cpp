@@ -40,7 +40,8 @@ void ReadCommands(benchmark::State& state, std::vector<entry::KeyWord> keys, int
 
 // Shift-Tab: the second entry.
 void BM_ExtendedKeyEarly(benchmark::State& state) { ReadCommands(state, {0x0F00}, 1); }
-// A plain letter: walks the whole table and finds nothing.
+// A plain letter: no binding begins with it, which the first-key index
+// answers without walking the table.
 void BM_PrintableCharacter(benchmark::State& state) { ReadCommands(state, {0x2C5A}, 1); }
 // Space: the last default entry.
 void BM_SpaceLastDefault(benchmark::State& state) { ReadCommands(state, {0x3920}, 1); }

@@ -1,6 +1,7 @@
 #include "entry/keys.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace entry {
@@ -216,15 +217,110 @@ std::string_view CommandName(uint8_t code) {
   return code < kCommandNames.size() ? kCommandNames[code] : std::string_view("cmd?");
 }
 
+namespace {
+
+constexpr int16_t kNoEntry = -1;
+
+// Where the walk over a table may start for a given first key, so that a
+// key no binding begins is answered without walking the table: for each
+// first key byte (and, for an extended key, each scan code after the 0) the
+// position of the first entry that could decide the match, kNoEntry where
+// none could and the walk would end in mrNone.  Built from a copy of the
+// table it describes, and rebuilt whenever the table no longer equals that
+// copy, so it follows every change however it is made (AddCommand, a reset,
+// a table written directly, another table handed in).
+class KeyIndex {
+ public:
+  // Whether the index describes `table` as it is now.
+  bool Describes(const uint8_t* table) const {
+    return table_ == table && std::memcmp(copy_.data(), table, copy_.size()) == 0;
+  }
+
+  void Build(const uint8_t* table) {
+    table_ = table;
+    std::memcpy(copy_.data(), table, copy_.size());
+    first_.fill(kNoEntry);
+    extended_.fill(kNoEntry);
+    bool every_key = false, every_extended = false;
+    // The walk MatchKeys makes, recording where each first key would stop.
+    int p = 0;
+    while (p < kKeyTableCapacity && !every_key) {
+      const int count = table[p];
+      if (count == 0 || p + count >= kKeyTableCapacity) break;
+      const uint8_t* entry = table + p;
+      if (IsRemoved(entry)) {
+        p += count + 1;
+        continue;
+      }
+      if (count == 1) {
+        // No key bytes: it decides for every key.
+        Claim(first_, p);
+        Claim(extended_, p);
+        every_key = true;
+        break;
+      }
+      if (first_[entry[1]] == kNoEntry) first_[entry[1]] = static_cast<int16_t>(p);
+      if (entry[1] == 0 && !every_extended) {
+        if (count == 2) {
+          // A lone 0 decides for every extended key not claimed before it.
+          Claim(extended_, p);
+          every_extended = true;
+        } else if (extended_[entry[2]] == kNoEntry) {
+          extended_[entry[2]] = static_cast<int16_t>(p);
+        }
+      }
+      p += count + 1;
+    }
+  }
+
+  // The position to start the walk for `keys` (length >= 1), kNoEntry when
+  // nothing matches.
+  int Start(const uint8_t* keys, int length) const {
+    return keys[0] == 0 && length >= 2 ? extended_[keys[1]] : first_[keys[0]];
+  }
+
+ private:
+  static void Claim(std::array<int16_t, 256>& slots, int p) {
+    for (int16_t& s : slots)
+      if (s == kNoEntry) s = static_cast<int16_t>(p);
+  }
+
+  const uint8_t* table_ = nullptr;
+  std::array<uint8_t, kKeyTableCapacity + 1> copy_{};
+  std::array<int16_t, 256> first_{}, extended_{};
+};
+
+// One index for each of the last two tables looked up in: the engine's own
+// and, where a program keeps a second one in force at times, that one,
+// without rebuilding at every change between them.
+KeyIndex g_indexes[2];
+int g_last_index = 0;
+
+const KeyIndex& IndexFor(const uint8_t* table) {
+  if (g_indexes[g_last_index].Describes(table)) return g_indexes[g_last_index];
+  const int other = 1 - g_last_index;
+  if (!g_indexes[other].Describes(table)) g_indexes[other].Build(table);
+  g_last_index = other;
+  return g_indexes[other];
+}
+
+}  // namespace
+
 // `table` is an area of kKeyTableCapacity + 1 bytes.  The walk never looks
 // past it: an entry whose command byte would lie beyond the area's last byte
 // (index 239) ends the table, so AddCommand never writes the closing zero.
+// It starts where the index says the first key could match: no entry before
+// that one can decide, so the result is the one a walk from byte 0 gives.
 MatchResult MatchKeys(const uint8_t* table, const uint8_t* keys, int length,
                       uint8_t& command, int& position) {
   command = 0;
   position = 0;
   if (length < 0) length = 0;
   int p = 0;
+  if (length > 0) {
+    p = IndexFor(table).Start(keys, length);
+    if (p == kNoEntry) return mrNone;
+  }
   while (p < kKeyTableCapacity) {
     const int count = table[p];
     if (count == 0 || p + count >= kKeyTableCapacity) return mrNone;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -494,6 +496,66 @@ TEST_F(KeysTest, RandomTablesNeverOverrunTheBufferOrTheArea) {
     KeyWord last = 0;
     ReadCommand(engine.KeyCommandTable.data(), engine.GetKeyHook, last);
     ASSERT_GE(console.PendingKeys(), 2u);  // at most six keys read
+  }
+}
+
+
+// The walk from byte 0 that the first-key index stands in for: the first
+// entry whose keys agree with the typed ones as far as both go decides.
+MatchResult WalkFromStart(const uint8_t* table, const uint8_t* keys, int length, uint8_t& command) {
+  command = 0;
+  for (int p = 0; p < entry::kKeyTableCapacity;) {
+    const int count = table[p];
+    if (count == 0 || p + count >= entry::kKeyTableCapacity) return mrNone;
+    bool removed = table[p + count] == 0;
+    for (int i = 1; i < count && removed; ++i) removed = table[p + i] == 0xFF;
+    int i = 0;
+    const int compare = std::min(length, count - 1);
+    while (!removed && i < compare && keys[i] == table[p + 1 + i]) ++i;
+    if (!removed && i == compare) {
+      if (count - 1 != length) return mrPartial;
+      command = table[p + count];
+      return mrExact;
+    }
+    p += count + 1;
+  }
+  return mrNone;
+}
+
+TEST_F(KeysTest, IndexFollowsWhicheverTableIsInForceHoweverItChanges) {
+  std::mt19937 rng(2027);
+  std::array<uint8_t, entry::kKeyTableCapacity + 1> second{};
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE(round);
+    // Two tables in turn, each changed now and then behind the index's back:
+    // by a byte written directly, by AddCommand, or rewritten whole.
+    uint8_t* table = round % 3 == 0 ? second.data() : engine.KeyCommandTable.data();
+    switch (rng() % 4) {
+      case 0:
+        table[rng() % entry::kKeyTableCapacity] = static_cast<uint8_t>(rng() % 6);
+        break;
+      case 1:
+        AddCommand(static_cast<uint8_t>(rng() % 47), 1 + static_cast<int>(rng() % 2),
+                   static_cast<KeyWord>(rng() % 3 == 0 ? (rng() % 0x90) << 8 : rng() % 0x30),
+                   static_cast<KeyWord>(rng() % 0x30));
+        break;
+      case 2:
+        if (rng() % 8 == 0)
+          for (int i = 0; i < entry::kKeyTableCapacity; ++i)
+            table[i] = static_cast<uint8_t>(rng() % 3 == 0 ? rng() : rng() % 6);
+        break;
+      default:
+        break;
+    }
+    uint8_t keys[4];
+    const int length = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < length; ++i)
+      keys[i] = static_cast<uint8_t>(rng() % 2 ? rng() % 6 : rng() % 0x90);
+    uint8_t want_command = 0, command = 0;
+    int position = 0;
+    const MatchResult want = WalkFromStart(table, keys, length, want_command);
+    ASSERT_EQ(MatchKeys(table, keys, length, command, position), want);
+    ASSERT_EQ(command, want_command);
   }
 }
 
