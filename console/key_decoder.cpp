@@ -364,6 +364,16 @@ void KeyDecoder::Parse(bool final) {
   while (pos < buf_.size()) {
     std::string_view rest(buf_);
     rest.remove_prefix(pos);
+    if (candidate_) {
+      size_t length = 0;
+      bool wait = false;
+      if (ParseCandidate(rest, final, length, wait)) {
+        if (wait) break;
+        pos += length;
+        continue;
+      }
+      // More than one key at paste speed: the burst is the paste's rest.
+    }
     Unit u;
     const bool continuing = overflow_ != kNoOverflow;
     if (overflow_ == kCsiOverflow) {
@@ -373,9 +383,17 @@ void KeyDecoder::Parse(bool final) {
     } else if (in_paste_ || paste_cut_) {
       u = ParsePaste(rest, final, options_);
       if (paste_cut_ && u.length > 0) {
-        // The rest of a cut-off paste: dropped, its end included.
-        if (u.input.kind == DecodedInput::kPasteEnd) paste_cut_ = false;
-        u.input = Ignored();
+        // The rest of a cut-off paste: dropped, its end included; the
+        // first of a burst says so.
+        if (u.input.kind == DecodedInput::kPasteEnd) {
+          paste_cut_ = false;
+          u.input = Ignored();
+        } else if (!burst_dropped_) {
+          burst_dropped_ = true;
+          u.input = Marker(DecodedInput::kDropped);
+        } else {
+          u.input = Ignored();
+        }
       }
     } else {
       u = ParseGround(rest, final, options_, overflow_);
@@ -393,7 +411,48 @@ void KeyDecoder::Parse(bool final) {
   buf_.erase(0, pos);
 }
 
+bool KeyDecoder::ParseCandidate(std::string_view rest, bool final, size_t& length, bool& wait) {
+  candidate_whole_ = false;
+  uint8_t overflow = kNoOverflow;
+  Unit u = ParseGround(rest, final, options_, overflow);
+  if (u.length == 0) {
+    wait = true;  // an unfinished sequence: the Esc delay decides it
+    return true;
+  }
+  const std::string_view unit = rest.substr(0, u.length);
+  if (unit == kPasteEnd) {
+    // The end the cut paste lacked: keys count again from here on.
+    candidate_ = false;
+    paste_cut_ = false;
+    length = u.length;
+    return true;
+  }
+  if (u.input.kind == DecodedInput::kPasteBegin) {
+    // A new paste: the old one is over for good.
+    candidate_ = false;
+    paste_cut_ = false;
+    in_paste_ = true;
+  } else if (overflow != kNoOverflow || u.length < rest.size()) {
+    candidate_ = false;
+    return false;
+  } else if (!final) {
+    candidate_whole_ = true;
+    wait = true;  // one key so far: typed, if silence follows
+    return true;
+  }
+  candidate_ = false;
+  u.input.bytes.assign(unit);
+  out_.push_back(std::move(u.input));
+  length = u.length;
+  return true;
+}
+
 void KeyDecoder::Resolve(int64_t now_ms) {
+  if (paste_cut_ && (candidate_ || !buf_.empty())) {
+    // A burst after the cut, silent since: decided; the cut goes on.
+    Parse(true);
+    return;
+  }
   Parse(true);
   overflow_ = kNoOverflow;  // after a pause, what comes is new input
   if (paste_cut_) {
@@ -403,14 +462,22 @@ void KeyDecoder::Resolve(int64_t now_ms) {
     // dropped, timed from now.
     in_paste_ = false;
     paste_cut_ = true;
+    burst_dropped_ = false;
     last_byte_ms_ = now_ms;
     out_.push_back(Marker(DecodedInput::kPasteEnd));
   }
 }
 
 std::optional<int64_t> KeyDecoder::Deadline() const {
-  if (in_paste_ || paste_cut_) return last_byte_ms_ + options_.paste_timeout_ms;
-  if (!buf_.empty() || overflow_ != kNoOverflow) return last_byte_ms_ + options_.esc_delay_ms;
+  const DecoderOptions& o = options_;
+  if (paste_cut_) {
+    if (candidate_ && candidate_whole_) return last_byte_ms_ + o.key_gap_ms;
+    if (candidate_) return last_byte_ms_ + std::max(o.key_gap_ms, o.esc_delay_ms);
+    if (!buf_.empty()) return last_byte_ms_ + o.key_gap_ms;
+    return last_byte_ms_ + o.paste_timeout_ms;
+  }
+  if (in_paste_) return last_byte_ms_ + o.paste_timeout_ms;
+  if (!buf_.empty() || overflow_ != kNoOverflow) return last_byte_ms_ + o.esc_delay_ms;
   return std::nullopt;
 }
 
@@ -422,7 +489,12 @@ void KeyDecoder::Expire(int64_t now_ms) {
 void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms) {
   if (bytes.empty()) return;
   // No deadline is judged here: these bytes may be the rest of what waits,
-  // sent in time but read late because the program was busy.
+  // sent in time but read late because the program was busy.  Only a gap
+  // before them starts a new burst.
+  if (paste_cut_ && now_ms - last_byte_ms_ >= options_.key_gap_ms) {
+    burst_dropped_ = false;
+    if (buf_.empty()) candidate_ = true;
+  }
   buf_.append(bytes);
   last_byte_ms_ = std::max(last_byte_ms_, now_ms);
   Parse(false);

@@ -18,7 +18,11 @@
 // program thus never splits a key, and never ends a paste, that the
 // terminal sent in time.  Inside a bracketed paste no byte acts as a key
 // other than a character; a paste that goes silent for `paste_timeout_ms`
-// is ended and the rest of it, should it come, dropped.
+// is cut (ended for the program).  Until its end mark comes, or silence for
+// as long again, what comes at paste speed is the rest of it and dropped
+// (kDropped once a burst, so the bell can say so); a burst that begins
+// after `key_gap_ms` of silence and is one key alone, followed by as long a
+// silence, is a person typing and is a key again.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +67,7 @@ struct DecodedInput {
     kPasteEnd,
     kIgnored,           // an unknown sequence, a reply, or a character dropped
     kUnstorable,        // a typed character that code page 437 lacks (Ł, €, emoji)
+    kDropped,           // the first of a burst dropped as the rest of a cut paste
   };
   Kind kind = kKey;
   KeyWord key = 0;
@@ -79,6 +84,11 @@ struct DecoderOptions {
   // so that a terminal that never sends the paste end cannot leave every
   // later key without its controls.
   int paste_timeout_ms = 2000;
+  // After a cut paste: the least silence before, and after, one key that
+  // makes it typed by a person rather than the paste's rest.  A terminal
+  // sends a paste's bytes far closer together; people do not type keys
+  // this close.
+  int key_gap_ms = 30;
 };
 
 class KeyDecoder {
@@ -110,6 +120,9 @@ class KeyDecoder {
 
  private:
   void Parse(bool final);
+  // Decides a burst after a cut paste that began after a gap: true when
+  // it was one key, now queued, or is still undecided (`wait`).
+  bool ParseCandidate(std::string_view rest, bool final, size_t& length, bool& wait);
   void Resolve(int64_t now_ms);
 
   DecoderOptions options_;
@@ -120,6 +133,12 @@ class KeyDecoder {
   // the program; until its end comes, or silence again for as long, the
   // rest of it is dropped, never typed.
   bool paste_cut_ = false;
+  // While paste_cut_: the bytes in buf_ began after key_gap_ms of silence
+  // and may be a key typed (decided once as long a silence follows, or
+  // more bytes show they are not one key).
+  bool candidate_ = false;
+  bool candidate_whole_ = false;  // buf_ holds that one key complete
+  bool burst_dropped_ = false;    // kDropped already given for this burst
   uint8_t overflow_ = 0;  // an overlong sequence is still being swallowed
   std::deque<DecodedInput> out_;
 };

@@ -100,6 +100,8 @@ void UnixTerminal::HandleInputs() {
       // No key acts on a form the user cannot see (the size notice shows
       // instead): each is dropped, the bell says so.
       dropped = true;
+    } else if (d.kind == DecodedInput::kDropped) {
+      dropped = true;  // typing taken for the rest of a cut-off paste
     } else if (d.kind == DecodedInput::kKittyFlags) {
       if (awaiting_kitty_) KittyAnswered();
     } else if (d.kind == DecodedInput::kDeviceAttributes) {

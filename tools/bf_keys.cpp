@@ -174,6 +174,9 @@ int main(int argc, char** argv) {
       case con::DecodedInput::kIgnored:
         std::snprintf(buf, sizeof buf, "%-28s  (not a key: swallowed)", shown.c_str());
         break;
+      case con::DecodedInput::kDropped:
+        std::snprintf(buf, sizeof buf, "%-28s  the rest of a cut-off paste: dropped", shown.c_str());
+        break;
       case con::DecodedInput::kUnstorable:
         std::snprintf(buf, sizeof buf, "%-28s  a character code page 437 lacks: refused",
                       shown.c_str());

@@ -347,14 +347,24 @@ TEST(KeyDecoder, PasteWithoutEndStopsAfterSilence) {
   EXPECT_TRUE(d.InPaste());
   d.Expire(2000);
   EXPECT_FALSE(d.InPaste());
-  // What comes soon after the cut is the paste's rest: dropped.
+  // The cut lasts until 2 s of silence.  Meanwhile one key after a gap is
+  // typed once 30 ms of silence follow it (an Esc once its delay is over);
+  // anything more at once is the paste's rest.
   ASSERT_EQ(d.Deadline(), 4000);
   d.Feed("\r", 2100);
+  ASSERT_EQ(d.Deadline(), 2130);
+  d.Expire(2130);
   ASSERT_EQ(d.Deadline(), 4100);
-  d.Expire(4100);
+  d.Feed("\x1b", 2300);
+  ASSERT_EQ(d.Deadline(), 2350);
+  d.Expire(2350);
+  d.Feed("\r", 2400);
+  d.Feed("x", 2410);
+  ASSERT_EQ(d.Deadline(), 4410);
+  d.Expire(4410);
   EXPECT_FALSE(d.Deadline().has_value());
   d.Feed("\r", 5000);
-  EXPECT_EQ(KeysOf(d.output()), (std::vector<KeyWord>{0x1E61, 0x1C0D}));
+  EXPECT_EQ(KeysOf(d.output()), (std::vector<KeyWord>{0x1E61, 0x1C0D, 0x011B, 0x1C0D}));
 }
 
 TEST(KeyDecoder, KeyNames) {

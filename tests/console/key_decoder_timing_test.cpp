@@ -27,7 +27,8 @@ struct Busy {
   int64_t from_ms, to_ms;  // the program reads nothing in [from, to)
 };
 
-// What the program saw: key names, "[paste" and "paste]".
+// What the program saw: key names, "[paste", "paste]" and "bell" for a
+// burst dropped as the rest of a cut-off paste.
 std::string Describe(const std::vector<DecodedInput>& inputs) {
   std::string s;
   for (const DecodedInput& in : inputs) {
@@ -35,6 +36,7 @@ std::string Describe(const std::vector<DecodedInput>& inputs) {
     if (in.kind == DecodedInput::kKey) word = con::DescribeKeyWord(in.key);
     if (in.kind == DecodedInput::kPasteBegin) word = "[paste";
     if (in.kind == DecodedInput::kPasteEnd) word = "paste]";
+    if (in.kind == DecodedInput::kDropped) word = "bell";
     if (word.empty()) continue;
     if (!s.empty()) s += ' ';
     s += word;
@@ -123,14 +125,60 @@ TEST(KeyDecoderTiming, APasteNeverActsAsKeys) {
       {"the terminal silent 3 s in the middle of a paste: the paste is cut and its rest "
        "dropped up to its end",
        {{0, "\x1b[200~ab"}, {3000, "c\n\x1b\t" "d\x1b[201~"}, {3100, "x"}}, {},
-       "[paste 'a' 'b' paste] 'x'"},
-      {"a cut paste whose end never comes: keys count again after a quiet 2 s",
+       "[paste 'a' 'b' paste] bell 'x'"},
+      {"a cut paste whose end never comes: any burst counts again after a quiet 2 s",
        {{0, "\x1b[200~ab"}, {3000, "c\nd"}, {4500, "\r"}, {7000, "x\r"}}, {},
-       "[paste 'a' 'b' paste] 'x' Enter"},
+       "[paste 'a' 'b' paste] bell Enter 'x' Enter"},
       {"the end of a paste split across reads", {{0, "\x1b[200~a\x1b[20"}, {10, "1~\r"}}, {},
        "[paste 'a' paste] Enter"},
   };
   ExpectSeen(cases);
+}
+
+// A paste whose end mark never comes is cut after 2 s of silence (here at
+// 2000 ms).  From then on, only what comes at paste speed is its rest.
+TEST(KeyDecoderTiming, AfterACutPasteAPersonTypesAgain) {
+  const char* cut = "[paste 'h' 'i' paste]";
+  const auto after_cut = [&](const char* rest) { return std::string(cut) + rest; };
+  struct Case {
+    const char* what;
+    std::vector<Arrival> arrivals;
+    std::string seen;
+  };
+  const Case cases[] = {
+      {"keys typed 150 ms apart, Esc Esc among them",
+       {{0, "\x1b[200~hi"}, {2500, "x"}, {2650, "y"}, {2800, "\x1b"}, {2950, "\x1b"}},
+       after_cut(" 'x' 'y' Esc Esc")},
+      {"a cursor key, whole and split across reads",
+       {{0, "\x1b[200~hi"}, {2500, "\x1b[A"}, {2700, "\x1b["}, {2705, "B"}},
+       after_cut(" Up Down")},
+      {"a UTF-8 character and an Alt key", {{0, "\x1b[200~hi"}, {2500, "\xc3\xa9"}, {2700, "\x1b" "b"}},
+       after_cut(" char 0x82 Alt-B")},
+      {"the rest at paste speed, in reads close together: one bell, then typing",
+       {{0, "\x1b[200~hi"}, {3000, "cdef\r"}, {3001, "gh"}, {3020, "\x1b"}, {3400, "z"}},
+       after_cut(" bell 'z'")},
+      {"one key, then more within 30 ms: both the paste's rest",
+       {{0, "\x1b[200~hi"}, {2500, "x"}, {2520, "y"}, {2800, "z"}}, after_cut(" bell 'z'")},
+      {"two bursts of the rest: a bell for each",
+       {{0, "\x1b[200~hi"}, {3000, "cdef"}, {3200, "ghij"}}, after_cut(" bell bell")},
+      {"the missing end mark ends the cut: fast typing after it is keys",
+       {{0, "\x1b[200~hi"}, {3000, "\x1b[201~"}, {3010, "ab"}}, after_cut(" 'a' 'b'")},
+      {"the end mark with the rest before it", {{0, "\x1b[200~hi"}, {3000, "cd\x1b[201~ab"}},
+       after_cut(" bell 'a' 'b'")},
+      {"a new paste after the cut", {{0, "\x1b[200~hi"}, {3000, "\x1b[200~xy\x1b[201~\r"}},
+       after_cut(" [paste 'x' 'y' paste] Enter")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Simulate(c.arrivals, {}), c.seen);
+  }
+}
+
+// A busy program reads what a person typed late, with what came after it:
+// bytes read together were not seen apart, so they are not keys.
+TEST(KeyDecoderTiming, AfterACutPasteOnlySilenceSeenMakesAKey) {
+  EXPECT_EQ(Simulate({{0, "\x1b[200~hi"}, {2500, "x"}, {2600, "y"}, {2900, "z"}}, {{2400, 2700}}),
+            "[paste 'h' 'i' paste] bell 'z'");
 }
 
 }  // namespace
