@@ -45,9 +45,11 @@ int BlankShows(uint8_t attr, int colours) {
 
 }  // namespace
 
-bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours) {
+bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours,
+                bool blink_shows) {
   if (ch_a == ch_b && attr_a == attr_b) return true;
   if (!BlankGlyph(ch_a) || !BlankGlyph(ch_b)) return false;
+  if (blink_shows && ((attr_a ^ attr_b) & 0x80)) return false;
   const int a = BlankShows(attr_a, colours);
   return a != -2 && a == BlankShows(attr_b, colours);
 }

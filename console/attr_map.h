@@ -25,9 +25,12 @@ inline bool BlankGlyph(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0x
 
 // Whether two cells look the same on a terminal with `colours` colours:
 // equal, or both blank on the same background (a blank shows neither its
-// foreground nor bold nor blink, so repainting it would send bytes for
-// nothing).  Reverse video shows the foreground, so it always counts.
-bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours);
+// foreground nor bold, so repainting it would send bytes for nothing).
+// Reverse video shows the foreground, so it always counts.  Blink counts
+// where `blink_shows` (a terminal that may draw blink as a bright
+// background), else a blank does not show it either.
+bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours,
+                bool blink_shows);
 
 // The ANSI colour of PC colour 0-7.
 int PcToAnsiColour(int pc);

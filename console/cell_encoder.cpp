@@ -189,13 +189,13 @@ class Encoder {
     const Cell w = Want(i), h = Shown(i);
     if (w == h) return false;
     if (Exact(i)) return true;
-    return !LooksAlike(w.ch, w.attr, h.ch, h.attr, k_.colours);
+    return !LooksAlike(w.ch, w.attr, h.ch, h.attr, k_.colours, k_.blink_shows);
   }
 
   // Whether a blank written in the current pen looks like `want`.
   bool PenShowsBlank(Cell want) const {
     return s_.pen >= 0 && LooksAlike(want.ch, static_cast<uint8_t>(s_.pen), want.ch, want.attr,
-                                     k_.colours);
+                                     k_.colours, k_.blink_shows);
   }
 
   // An unchanged cell that writing again in the current pen keeps right.
@@ -352,12 +352,16 @@ class Encoder {
     int pen = PenShowsBlank(first) ? s_.pen : first.attr;
     Look look = LookOf(pen, k_.colours);
     if (look.rev || (!k_.bce && look.bg >= 0)) return false;
-    if (!k_.bce && !LooksAlike(first.ch, first.attr, ' ', 0x07, k_.colours)) return false;
+    // Where a blank shows blink, an erase must not be trusted to make one.
+    if (k_.blink_shows && look.blink) return false;
+    if (!k_.bce && !LooksAlike(first.ch, first.attr, ' ', 0x07, k_.colours, k_.blink_shows))
+      return false;
     int end = col, last = col;
     while (end < cols) {
       int i = base + end;
       const Cell w = Want(i);
-      if (!BlankGlyph(w.ch) || Exact(i) || !LooksAlike(w.ch, w.attr, ' ', static_cast<uint8_t>(pen), k_.colours))
+      if (!BlankGlyph(w.ch) || Exact(i) ||
+          !LooksAlike(w.ch, w.attr, ' ', static_cast<uint8_t>(pen), k_.colours, k_.blink_shows))
         break;
       if (NeedsWrite(i)) last = end;
       ++end;

@@ -240,6 +240,21 @@ std::string Expand(const ParamCap& cap, int p1, int p2) {
   return s;
 }
 
+bool BlinkMayShowAsBackground(const char* term) {
+  // Terminfo has no word for how blink is drawn: judged by the terminal's
+  // family.  rxvt and its descendants (rxvt-unicode, Eterm, mrxvt, aterm)
+  // and PuTTY by default draw it as a bright background, as does the Linux
+  // framebuffer console; tmux and screen hand it to the terminal they run
+  // in, which may be one of those.  xterm, VTE, st, mlterm, kitty and
+  // alacritty blink the text or ignore blink.
+  static constexpr std::string_view kFamilies[] = {"rxvt", "urxvt", "Eterm", "mrxvt",
+                                                    "aterm", "putty", "linux", "screen", "tmux"};
+  const std::string_view name(term);
+  for (std::string_view f : kFamilies)
+    if (name.substr(0, f.size()) == f) return true;
+  return false;
+}
+
 bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error, unsigned baud) {
   // Keep any entry already set up (ncurses' own users) and free ours, so
   // reading several entries in one process leaks nothing.
@@ -283,6 +298,7 @@ bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error, un
   k.el = plain("el");
   k.clear = plain("clear");
   k.bce = Flag("bce");
+  k.blink_shows = BlinkMayShowAsBackground(term);
   k.am = Flag("am");
   k.xenl = Flag("xenl");
   int colours = tigetnum("colors");

@@ -62,6 +62,11 @@ struct TermCaps {
   bool sgr = true;    // attributes as ECMA-48 SGR (ESC [ ... m), combined in one sequence
   int colours = 8;    // 0 (none), 8, or 16 and more (bright foregrounds as 90-97)
   bool utf8 = true;   // glyphs as UTF-8, else as ASCII stand-ins
+  // The terminal may draw blink as a bright background (rxvt-unicode, the
+  // Linux console, PuTTY; tmux and screen pass it on to whichever terminal
+  // they run in): a blank shows it, and erasing, which gives no blink
+  // everywhere but not alike, never makes a blinking blank.
+  bool blink_shows = false;
   // The terminal colours its cursor with the foreground of the cell under
   // it (the Linux console): that cell must be shown exactly.
   bool exact_cursor_cell = false;
@@ -79,6 +84,9 @@ struct TerminfoEntry {
 // output speed, for its delays (0: unknown, no delay is acted on).
 bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error,
                   unsigned baud = 0);
+
+// Whether the terminal named `term` may draw blink as a bright background.
+bool BlinkMayShowAsBackground(const char* term);
 
 // Builds a ParamCap from a terminfo string (exposed for tests), its delays
 // taken out by `rule`.

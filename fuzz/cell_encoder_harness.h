@@ -3,7 +3,8 @@
 // flushes on a physical frame; after every flush the encoder's bytes go
 // into libvterm, whose screen must then equal the frame cell for cell
 // (glyph, colours, bold, blink, reverse; a blank only by its background,
-// unless the entry colours its cursor with the cell under it) with the
+// and its blink where the terminal may show that, unless the entry colours
+// its cursor with the cell under it) with the
 // cursor where the frame has it.  Shared by the libFuzzer target and the
 // unit test that runs it on seeded random inputs.
 //
@@ -32,9 +33,10 @@
 
 namespace cell_encoder_harness {
 
-// vt100 and vt220: no colours, and entries whose strings carry delays.
+// vt100 and vt220: no colours, and entries whose strings carry delays;
+// rxvt-unicode: blink shows on blanks.
 inline constexpr const char* kTerms[] = {"xterm-256color", "xterm", "screen", "tmux-256color",
-                                         "linux", "vt100", "vt220"};
+                                         "linux", "vt100", "vt220", "rxvt-unicode-256color"};
 inline constexpr int kTermCount = sizeof kTerms / sizeof kTerms[0];
 
 // The entry for kTerms[index], read once; utf8 off gives the ASCII stand-ins.
@@ -127,6 +129,8 @@ inline std::string Compare(VTerm* vt, const con::PhysicalFrame& frame, const con
           return Describe(term, r, c, "blank, glyph", ' ', static_cast<int>(got.chars[0]));
         int shown_bg = got.attrs.reverse ? got_fg : got_bg;
         if (shown_bg != bg) return Describe(term, r, c, "blank, background", bg, shown_bg);
+        if (caps.blink_shows && got.attrs.blink != t.blink)
+          return Describe(term, r, c, "blank, blink", t.blink, got.attrs.blink);
         continue;
       }
       uint32_t got_cp = got.chars[0] == 0 ? ' ' : got.chars[0];

@@ -122,6 +122,32 @@ TEST(CellEncoder, LinuxConsoleGetsTheExactCellUnderTheCursor) {
   }
 }
 
+// The edited field (bright white, blinking) left: its blanks lose their
+// blink where blink may be drawn as a background, and only there.
+TEST(CellEncoder, BlanksLoseTheirBlinkWhereBlinkShows) {
+  for (const char* term : {"xterm-256color", "rxvt-unicode-256color", "tmux-256color", "linux"}) {
+    SCOPED_TRACE(term);
+    con::TerminfoEntry entry;
+    std::string error;
+    ASSERT_TRUE(con::ReadTerminfo(term, entry, error)) << error;
+    Frame f = Blank();
+    Text(f, 5, 20, "Zo                  ", 0x8F);
+    Cursor(f, 5, 22);
+    con::TermScreen shown;
+    std::string bytes;
+    con::EncodeFrame(entry.caps, f, shown, bytes);
+    Text(f, 5, 20, "Zo                  ", 0x08);
+    Cursor(f, 6, 20);
+    bytes.clear();
+    con::EncodeFrame(entry.caps, f, shown, bytes);
+    for (int c = 22; c < 40; ++c)
+      EXPECT_EQ((shown.cells[5 * 80 + c].attr & 0x80) != 0, !entry.caps.blink_shows) << "column " << c;
+    if (!entry.caps.blink_shows) {
+      EXPECT_EQ(bytes.find(' '), std::string::npos) << Printable(bytes);
+    }
+  }
+}
+
 TEST(CellEncoder, ParameterTemplatesExpandAsTheInterpreterDoes) {
   struct Case {
     const char* text;
