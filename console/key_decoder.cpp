@@ -288,7 +288,30 @@ Unit StringBody(std::string_view b, size_t start, bool final, uint8_t& overflow)
 // plus the character.
 Unit ParseString(std::string_view b, bool final, uint8_t& overflow) {
   if (b.size() == 2) return final ? Make(2, KeyInput(AltWord(static_cast<uint8_t>(b[1])))) : Incomplete();
-  return StringBody(b, 2, final, overflow);
+  Unit u = StringBody(b, 2, final, overflow);
+  if (b[1] == 'P' && u.length >= 4 && overflow == kNoOverflow) {
+    std::string_view body = b.substr(2, u.length - 2);
+    if (body.size() >= 2 && body.substr(body.size() - 2) == "\x1b\\") body.remove_suffix(2);
+    else if (!body.empty() && body.back() == '\a') body.remove_suffix(1);
+    else return u;  // cut off: no report
+    // A setting report (DECRQSS) for the cursor style, DECSCUSR: "1$r"
+    // (xterm before patch 354 says "0$r") and its parameter, "2 q".  A
+    // report of nothing (the terminal refuses the request) is value -1;
+    // reports of other settings stay ignored.
+    if (body.size() >= 3 && (body[0] == '0' || body[0] == '1') && body.substr(1, 2) == "$r") {
+      std::string_view setting = body.substr(3);
+      if (setting.empty()) {
+        u.input = Marker(DecodedInput::kCursorStyle, -1);
+      } else if (setting.size() >= 2 && setting.size() <= 4 &&
+                 setting.substr(setting.size() - 2) == " q") {
+        std::string_view digits = setting.substr(0, setting.size() - 2);
+        if (digits.find_first_not_of("0123456789") == std::string_view::npos)
+          u.input = Marker(DecodedInput::kCursorStyle,
+                           digits.empty() ? 0 : std::stoi(std::string(digits)));
+      }
+    }
+  }
+  return u;
 }
 
 // More of an overlong CSI sequence: parameter and intermediate bytes up to

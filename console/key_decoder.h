@@ -63,6 +63,8 @@ struct DecodedInput {
     kKey,               // `key` holds the key word
     kKittyFlags,        // the terminal answered the kitty keyboard query; `value` = its flags
     kDeviceAttributes,  // the terminal answered the device attributes query
+    kCursorStyle,       // the terminal reported its cursor style; `value` = the DECSCUSR
+                        // parameter (0-6), -1 when it reported none
     kPasteBegin,        // bracketed paste started / ended
     kPasteEnd,
     kIgnored,           // an unknown sequence, a reply, or a character dropped

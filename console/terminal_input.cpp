@@ -104,8 +104,11 @@ void UnixTerminal::HandleInputs() {
       dropped = true;  // typing taken for the rest of a cut-off paste
     } else if (d.kind == DecodedInput::kKittyFlags) {
       if (awaiting_kitty_) KittyAnswered();
+    } else if (d.kind == DecodedInput::kCursorStyle) {
+      CursorStyleReported(d.value);
     } else if (d.kind == DecodedInput::kDeviceAttributes) {
       awaiting_kitty_ = false;  // no kitty answer came before it: not offered
+      CursorStyleUnreported();
     } else {
       if (d.kind == DecodedInput::kPasteBegin) pasting_ = true;
       if (d.kind == DecodedInput::kPasteEnd) pasting_ = false;

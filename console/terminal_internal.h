@@ -134,6 +134,16 @@ class UnixTerminal final : public TerminalConsole {
   std::string LeaveXtermBytes() const;
   void QueryKitty();
   void KittyAnswered();
+  // The user's cursor style, as the terminal reported it (`style` >= 0) or
+  // not (-1), and the device attributes' answer, after which no report is
+  // to come.
+  void CursorStyleReported(int style);
+  void CursorStyleUnreported();
+  // Whether the cursor's style is ours to change, and the bytes that give
+  // the user's back ("" where it is never changed).
+  bool MayShapeCursor() const;
+  std::string CursorGiveBack() const;
+  void CursorStyleSettled();
   void Resumed();
 
   // --- signals
@@ -211,6 +221,12 @@ class UnixTerminal final : public TerminalConsole {
   unsigned bell_hz_ = 0;
   std::string civis_, cnorm_, keypad_on_, keypad_off_, leave_alt_;
   std::string cursor_reset_;  // terminfo's Se: the terminal's own cursor shape
+  // How the user's cursor style is given back: asked for at start (no style
+  // is changed before the answer), then as the terminal reported it, by
+  // terminfo's Se, or not at all, the style never being changed.
+  enum class CursorStyle : uint8_t { kAsking, kReported, kTerminfo, kUntouched };
+  CursorStyle cursor_style_ = CursorStyle::kAsking;
+  int reported_style_ = -1;  // the DECSCUSR parameter the terminal reported
   struct termios raw_ {};
 
   KeyDecoder decoder_;

@@ -7,6 +7,8 @@
 // again.
 #include <termios.h>
 
+#include <string>
+
 #include "console/terminal_internal.h"
 
 namespace con::term {
@@ -55,21 +57,60 @@ std::string UnixTerminal::LeaveModesBytes() const {
   s += "\x1b[?2004l";
   s += LeaveXtermBytes();
   s += cnorm_;
-  // The cursor's own shape back: terminfo's reset where the entry has one
-  // (xterm turns ESC [ 0 q into a blinking block).
-  s += linux_console_ ? "\x1b[?0c" : !cursor_reset_.empty() ? cursor_reset_ : "\x1b[0 q";
+  s += CursorGiveBack();
   return s;
 }
 
+bool UnixTerminal::MayShapeCursor() const {
+  return linux_console_ || cursor_style_ == CursorStyle::kReported ||
+         cursor_style_ == CursorStyle::kTerminfo;
+}
+
+std::string UnixTerminal::CursorGiveBack() const {
+  if (linux_console_) return "\x1b[?0c";
+  switch (cursor_style_) {
+    case CursorStyle::kReported:
+      return "\x1b[" + std::to_string(reported_style_) + " q";
+    case CursorStyle::kTerminfo:
+      // The entry's reset, not ESC [ 0 q, which xterm turns into a blinking
+      // block whatever the user had.
+      return cursor_reset_;
+    case CursorStyle::kAsking:
+    case CursorStyle::kUntouched:
+      break;
+  }
+  return {};
+}
+
+void UnixTerminal::CursorStyleReported(int style) {
+  if (cursor_style_ != CursorStyle::kAsking || style < 0) return;  // a refusal: Se, or nothing
+  cursor_style_ = CursorStyle::kReported;
+  reported_style_ = style;
+  CursorStyleSettled();
+}
+
+void UnixTerminal::CursorStyleUnreported() {
+  if (cursor_style_ != CursorStyle::kAsking) return;
+  cursor_style_ = cursor_reset_.empty() ? CursorStyle::kUntouched : CursorStyle::kTerminfo;
+  CursorStyleSettled();
+}
+
+void UnixTerminal::CursorStyleSettled() {
+  BuildRestoreBytes();
+  // The style wanted so far was not sent: the next frame sends it.
+  if (MayShapeCursor() && shown_shape_ != Shape::kHidden) shown_shape_ = Shape::kUnknown;
+}
+
 void UnixTerminal::QueryKitty() {
-  // Ask whether the kitty keyboard protocol is there, then for the device
-  // attributes, which every terminal answers: the answer to the first, if
-  // any, comes before the answer to the second.  Nothing waits for them:
-  // the form is drawn at once and the answers are taken as they arrive
-  // among the keys (HandleInputs); keys typed before are legacy-encoded,
-  // which the decoder reads all the same.
+  // Ask whether the kitty keyboard protocol is there and for the cursor's
+  // style (DECRQSS for DECSCUSR), then for the device attributes, which
+  // every terminal answers: the answers to the first two, if any, come
+  // before the answer to the last.  Nothing waits for them: the form is
+  // drawn at once and the answers are taken as they arrive among the keys
+  // (HandleInputs); keys typed before are legacy-encoded, which the decoder
+  // reads all the same, and the cursor keeps its style until then.
   if (linux_console_) return;
-  Send("\x1b[?u\x1b[c");
+  Send("\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   awaiting_kitty_ = true;
 }
 

@@ -148,7 +148,9 @@ void UnixTerminal::SendCursor(uint16_t raw_shape) {
     // Showing the cursor may reset its shape (the Linux console's cnorm
     // does), so the shape follows.
     if (shown_shape_ == Shape::kHidden || shown_shape_ == Shape::kUnknown) Send(cnorm_);
-    if (linux_console_) {
+    if (!MayShapeCursor()) {
+      // Not yet, or never: the user's own style stays.
+    } else if (linux_console_) {
       Send(want == Shape::kUnderline ? "\x1b[?2c" : want == Shape::kThick ? "\x1b[?4c" : "\x1b[?6c");
     } else {
       // DECSCUSR: blinking underline, blinking block, steady block.

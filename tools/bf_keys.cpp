@@ -168,6 +168,9 @@ int main(int argc, char** argv) {
         std::snprintf(buf, sizeof buf, "%-28s  kitty keyboard reply (flags %d)", shown.c_str(),
                       in.value);
         break;
+      case con::DecodedInput::kCursorStyle:
+        std::snprintf(buf, sizeof buf, "%-28s  cursor style reply (%d)", shown.c_str(), in.value);
+        break;
       case con::DecodedInput::kDeviceAttributes:
         std::snprintf(buf, sizeof buf, "%-28s  device attributes reply", shown.c_str());
         break;

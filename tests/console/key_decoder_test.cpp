@@ -199,11 +199,20 @@ TEST(KeyDecoder, RepliesAndUnknownSequencesAreSwallowedWhole) {
     d.Feed(r.substr(r.size() / 2) + "Z", 5);
     EXPECT_EQ(KeysOf(d.output()), std::vector<KeyWord>{0x2C5A});
   }
-  auto replies_seen = con::DecodeAll("\x1b[?5u\x1b[?62;22c");
-  ASSERT_EQ(replies_seen.size(), 2u);
+  // The start-up queries' answers: the keyboard protocol's flags, the
+  // cursor style (a steady bar; refused; xterm's older "0$r"), then the
+  // device attributes.
+  auto replies_seen = con::DecodeAll(
+      "\x1b[?5u\x1bP1$r6 q\x1b\\\x1bP0$r\x1b\\\x1bP0$r2 q\x1b\\\x1bP1$r0m\x1b\\\x1b[?62;22c");
+  ASSERT_EQ(replies_seen.size(), 6u);
   EXPECT_EQ(replies_seen[0].kind, DecodedInput::kKittyFlags);
   EXPECT_EQ(replies_seen[0].value, 5);
-  EXPECT_EQ(replies_seen[1].kind, DecodedInput::kDeviceAttributes);
+  for (size_t i : {1, 2, 3}) EXPECT_EQ(replies_seen[i].kind, DecodedInput::kCursorStyle) << i;
+  EXPECT_EQ(replies_seen[1].value, 6);
+  EXPECT_EQ(replies_seen[2].value, -1);
+  EXPECT_EQ(replies_seen[3].value, 2);
+  EXPECT_EQ(replies_seen[4].kind, DecodedInput::kIgnored);  // a report of SGR, not asked for
+  EXPECT_EQ(replies_seen[5].kind, DecodedInput::kDeviceAttributes);
 }
 
 // A typed character that code page 437 lacks is reported as such (the
