@@ -220,11 +220,38 @@ void ShowCentred(std::string_view text, int row) {
   con::Get().WriteText(row, 2, line, MessageAttr);
 }
 
+namespace {
+
+// What the status line shows, as of the last key the form waited for.
+struct StatusState {
+  int page = 0;
+  bool insert = false;
+  bool pending = false;
+  con::KeyWord first_key = 0;
+  friend bool operator==(const StatusState&, const StatusState&) = default;
+};
+
+StatusState g_status;
+
+std::string BuildStatusLine() {
+  return FormStatusLine(g_status.page, MaxPages, g_status.insert,
+                        g_status.pending ? PendingKeyName(g_status.first_key) : "");
+}
+
+}  // namespace
+
 con::KeyWord WaitKey() {
   con::Console& c = con::Get();
-  c.SetStatusLine(FormStatusLine(
-      PageNumber, MaxPages, entry::engine.InsertMode,
-      entry::engine.SequencePending ? PendingKeyName(entry::engine.SequenceFirstKey) : ""));
+  // The line is built by the console only where it shows and only after
+  // what it shows changed, not before every key.
+  const StatusState now{PageNumber, entry::engine.InsertMode, entry::engine.SequencePending,
+                        entry::engine.SequencePending ? entry::engine.SequenceFirstKey
+                                                      : con::KeyWord{0}};
+  c.SetStatusSource(&BuildStatusLine);
+  if (!(now == g_status)) {
+    g_status = now;
+    c.StatusChanged();
+  }
   // ReadKey waits by itself: asking KeyPressed first would cost every key
   // a poll of the terminal that finds nothing.
   return c.ReadKey();

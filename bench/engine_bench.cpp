@@ -1,7 +1,13 @@
 // The engine on the memory console, measured by whole runs and by single
 // field moves:
-//   BM_FillTwentyPages  the form from start-up to Ctrl-Enter, every field of
-//                       all 20 pages typed in; items/s counts keystrokes.
+//   BM_FillTwentyPages/R  the form from start-up to Ctrl-Enter, every field
+//                       of all 20 pages typed in, on a terminal of R rows
+//                       whose frame is composed before every key, as a
+//                       terminal does; items/s counts keystrokes.  At 25
+//                       rows there is no status row and its line is never
+//                       made; at 26 it is made only when what it shows
+//                       changes (a page, insert or overtype, a begun
+//                       command), not before every key.
 //   BM_FieldMove/N      one Tab on a screen of N one-cell fields, row by
 //                       row (14: as many as the form has; 1999: filling the
 //                       window).  The fields are alike, so the two times
@@ -53,12 +59,23 @@ bool AllPagesFilled() {
   return true;
 }
 
+// Composes the frame before every key is read, as the terminal backend
+// does where it flushes.
+class ComposingConsole : public con::MemoryConsole {
+ public:
+  con::KeyWord ReadKey() override {
+    benchmark::DoNotOptimize(Screen());
+    return MemoryConsole::ReadKey();
+  }
+};
+
 void BM_FillTwentyPages(benchmark::State& state) {
   const std::vector<con::KeyWord> script = TwentyPageScript();
   for (auto _ : state) {
     state.PauseTiming();
     entry::ResetEngineState();
-    con::MemoryConsole console;
+    ComposingConsole console;
+    console.SetTerminalSize(static_cast<int>(state.range(0)), 80);
     for (con::KeyWord k : script) console.PushKey(k);
     con::Console* previous = con::Install(&console);
     state.ResumeTiming();
@@ -76,7 +93,7 @@ void BM_FillTwentyPages(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(script.size()));
   state.counters["keys_per_run"] = static_cast<double>(script.size());
 }
-BENCHMARK(BM_FillTwentyPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillTwentyPages)->Arg(25)->Arg(26)->Unit(benchmark::kMillisecond);
 
 // The key source of a field-move run: each key read is one iteration, so
 // the time between two reads is exactly one move (leave the field, store,

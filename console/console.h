@@ -150,6 +150,13 @@ class Console {
   // what the row shows now, the refusal included, and "" while the terminal
   // has no status row.
   virtual void SetStatusLine(std::string_view /*cp437_text*/) {}
+  // The program's line built only when it shows: `source` makes it, and is
+  // called when the status row shows and the line has not been made since
+  // the source was set or StatusChanged said that what it shows changed.
+  // SetStatusLine replaces the source with a fixed text.
+  using StatusSource = std::string (*)();
+  virtual void SetStatusSource(StatusSource /*source*/) {}
+  virtual void StatusChanged() {}
   virtual void ShowRefusal(std::string_view /*cp437_reason*/) {}
   virtual std::string StatusLineText() const { return {}; }
   virtual bool HasStatusLine() const { return false; }

@@ -122,13 +122,21 @@ void GridConsole::Free(void* block, size_t /*size*/) {
   if (block) ::operator delete(block);
 }
 
+const std::string& GridConsole::ProgramStatus() const {
+  if (status_stale_ && HasStatusLine()) {
+    status_ = status_source_();
+    status_stale_ = false;
+  }
+  return status_;
+}
+
 std::string GridConsole::StatusLineText() const {
   if (!HasStatusLine()) return {};
-  return refusal_.empty() ? status_ : refusal_;
+  return refusal_.empty() ? ProgramStatus() : refusal_;
 }
 
 const PhysicalFrame& GridConsole::ComposeFrame() {
-  layout_.Compose(cells_, cur_row_, cur_col_, shape_, refusal_.empty() ? status_ : refusal_,
+  layout_.Compose(cells_, cur_row_, cur_col_, shape_, refusal_.empty() ? ProgramStatus() : refusal_,
                   term_rows_, term_cols_, frame_);
   return frame_;
 }

@@ -41,7 +41,17 @@ class GridConsole : public Console {
   void* Allocate(size_t size) override;
   void Free(void* block, size_t size) override;
 
-  void SetStatusLine(std::string_view text) override { status_.assign(text); }
+  void SetStatusLine(std::string_view text) override {
+    status_.assign(text);
+    status_source_ = nullptr;
+    status_stale_ = false;
+  }
+  void SetStatusSource(StatusSource source) override {
+    if (source == status_source_) return;
+    status_source_ = source;
+    status_stale_ = true;
+  }
+  void StatusChanged() override { status_stale_ = status_source_ != nullptr; }
   void ShowRefusal(std::string_view reason) override { refusal_.assign(reason); }
   std::string StatusLineText() const override;
   bool HasStatusLine() const override { return ScreenLayout::HasStatusRow(term_rows_, term_cols_); }
@@ -109,7 +119,13 @@ class GridConsole : public Console {
   bool mono_mapping_ = true;
   bool monochrome_ = false;
   uint8_t kbd_flags_ = 0;
-  std::string status_, refusal_;
+  // The program's line as last set or made; made again from the source
+  // only where the status row shows.
+  const std::string& ProgramStatus() const;
+  mutable std::string status_;
+  std::string refusal_;
+  StatusSource status_source_ = nullptr;
+  mutable bool status_stale_ = false;
   int term_rows_ = kRows, term_cols_ = kCols;
   ScreenLayout layout_;
   PhysicalFrame frame_;

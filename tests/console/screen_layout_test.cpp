@@ -34,6 +34,44 @@ TEST(StatusLine, ShowsBelowTheScreenOnlyWhereTheTerminalIsTaller) {
   }
 }
 
+// A line from a source is made only where the status row shows, and again
+// only after it was said to have changed; a terminal that grows a status row
+// shows the line as it is then.
+int g_made = 0;
+std::string g_state = "Insert";
+std::string MakeLine() {
+  ++g_made;
+  return "Application 1 of 20 " + g_state;
+}
+
+TEST(StatusLine, LineFromASourceIsMadeOnlyWhereItShowsAndWhenItChanged) {
+  g_made = 0;
+  con::MemoryConsole m;
+  m.SetStatusSource(&MakeLine);
+  g_state = "Overtype";
+  m.StatusChanged();
+  m.Screen();
+  EXPECT_EQ(m.StatusLineText(), "");
+  EXPECT_EQ(g_made, 0) << "no status row at 80x25";
+
+  m.SetTerminalSize(30, 80);
+  EXPECT_EQ(m.Screen().RowText(26).substr(0, 28), "Application 1 of 20 Overtype");
+  m.Screen();
+  m.SetStatusSource(&MakeLine);
+  EXPECT_EQ(m.StatusLineText(), "Application 1 of 20 Overtype");
+  EXPECT_EQ(g_made, 1) << "made once while nothing changed";
+
+  g_state = "Insert";
+  m.StatusChanged();
+  EXPECT_EQ(m.StatusLineText(), "Application 1 of 20 Insert");
+  EXPECT_EQ(g_made, 2);
+  m.SetStatusLine("Keys");
+  m.StatusChanged();
+  EXPECT_EQ(m.StatusLineText(), "Keys") << "a fixed line replaces the source";
+  m.SetStatusSource(&MakeLine);
+  EXPECT_EQ(m.StatusLineText(), "Application 1 of 20 Insert");
+}
+
 TEST(StatusLine, RefusalShowsInPlaceOfTheLineUntilTheNextKeyIsRead) {
   con::MemoryConsole m;
   m.SetTerminalSize(30, 80);
