@@ -1,6 +1,6 @@
 #include "app/driver.h"
 
-#include <filesystem>
+#include <ctime>
 #include <string>
 
 #include "app/file_writer.h"
@@ -20,6 +20,12 @@ entry::EntryScreen ApplicationScreen;
 int PageNumber = 1;
 
 namespace {
+
+// Where the file goes: the working directory's path at start, opened again
+// at each save, and the time the form started, before which a temporary
+// file of the writer is left over from an earlier run.
+std::string g_folder = ".";
+struct timespec g_started {};
 
 constexpr uint8_t kPromptAttr = 0x07;     // light grey on black
 constexpr uint8_t kFieldAttr = 0x08;      // dark grey on black
@@ -94,6 +100,9 @@ void StartUp() {
   for (ApplicationRecord& page : Pages) page = ApplicationRecord{};
   CurrentRecord = ApplicationRecord{};
   PageNumber = 1;
+  g_folder = WorkingFolder();
+  clock_gettime(CLOCK_REALTIME, &g_started);
+  RemoveStaleTemporaries(g_folder, g_started);
 
   // Attributes must reach the screen unchanged on any adapter, and
   // Ctrl-Break must arrive as a key rather than end the program.  The colour
@@ -157,6 +166,7 @@ void PageLoop() {
 
 void Finish() {
   con::Console& c = con::Get();
+  g_folder = ".";  // the folder belongs to the one run
   entry::DisposeEntryScreen(ApplicationScreen);
   c.NormVideo();
   c.ClearScreen();
@@ -184,14 +194,6 @@ std::string ScreenText(std::string_view utf8) {
     else out += '?';
   }
   return out;
-}
-
-// The working directory for messages; a directory that cannot be named
-// (removed while the form runs, or no longer reachable) is described.
-std::string CurrentDirectoryName() {
-  std::error_code ec;
-  std::filesystem::path dir = std::filesystem::current_path(ec);
-  return ec ? std::string("the current directory") : dir.string();
 }
 
 }  // namespace
@@ -272,10 +274,13 @@ bool ConfirmSave() {
   ShowCentred(SendToMessage(), 24);
   bool saved = false;
   if ((WaitKey() & 0xFF) == kEsc) {
-    const SaveResult result = WriteApplicationFile();
+    const SaveResult result = WriteApplicationFile(g_folder);
+    RemoveStaleTemporaries(g_folder, g_started);
     saved = result.saved;
     if (!saved) {
-      ShowCentred(SaveFailedMessage(CurrentDirectoryName(), result.reason), 24);
+      ShowCentred(SaveFailedMessage(g_folder == "." ? "the current directory" : g_folder,
+                                    result.reason),
+                  24);
       ShowCentred("fix the cause and press Esc, Esc to save again", 25);
     }
   }

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <string_view>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -29,8 +32,8 @@ std::array<std::string_view, 14> SlotValues(const ApplicationRecord& r) {
 }
 
 // Removes the temporary file of a save that failed.
-void Discard(const std::string& name) {
-  ::unlink(name.c_str());
+void Discard(int dir, const std::string& name) {
+  ::unlinkat(dir, name.c_str(), 0);
   con::ForgetFileToRemoveOnSignal();
 }
 
@@ -55,22 +58,27 @@ bool WriteAll(int fd, std::string_view bytes) {
 // followed, so its target's mode is not the new file's business.
 struct Replaced {
   bool present = false;
-  mode_t mode = 0;  // permission bits, set-id and sticky bits included
+  mode_t mode = 0;  // permission bits only
   gid_t group = 0;
 };
 
-Replaced Inspect(const char* name) {
+Replaced Inspect(int dir) {
   struct stat st{};
-  if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return Replaced{true, static_cast<mode_t>(st.st_mode & 07777), st.st_gid};
+  if (::fstatat(dir, ApplicationFileName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return {};
+  // Set-user-id, set-group-id and sticky bits are not handed on: a file
+  // someone made set-id must not make the form's output set-id, owned by
+  // whoever saves.
+  return Replaced{true, static_cast<mode_t>(st.st_mode & 0777), st.st_gid};
 }
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // A suffix nobody else can predict: 12 characters from a 62-character
 // alphabet (about 71 bits) drawn from the kernel's random source.
 bool RandomSuffix(std::string& out) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[12];
+  static_assert(kTemporarySuffixLength == 12);
+  unsigned char bytes[kTemporarySuffixLength];
   size_t got = 0;
   while (got < sizeof bytes) {
     const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
@@ -88,6 +96,11 @@ bool RandomSuffix(std::string& out) {
   return true;
 }
 
+// `name` in `folder`, as registered for removal on a signal.
+std::string PathIn(const std::string& folder, const std::string& name) {
+  return folder == "." ? name : folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
 // Creates a fresh temporary file beside the application file and registers
 // it for removal should a signal end the process before the save does.
 // O_EXCL refuses any existing name, a symbolic link included, so the file
@@ -95,7 +108,8 @@ bool RandomSuffix(std::string& out) {
 // created owner-only and given the old mode once its group is settled, so
 // it is never readable by more people than the old one; a first file gets
 // 0666 less the umask, as any new file would.
-int CreateTemporary(std::string& name, const Replaced& replaced) {
+int CreateTemporary(int dir, const std::string& folder, std::string& name,
+                    const Replaced& replaced) {
   // No terminating signal may come between creating the file and
   // registering it: the file would be left behind.
   sigset_t all, previous;
@@ -103,12 +117,13 @@ int CreateTemporary(std::string& name, const Replaced& replaced) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix;
     if (!RandomSuffix(suffix)) return -1;
-    name = std::string(ApplicationFileName) + ".tmp." + suffix;
+    name = std::string(TemporaryPrefix) + suffix;
+    const std::string path = PathIn(folder, name);
     sigprocmask(SIG_BLOCK, &all, &previous);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          replaced.present ? 0600 : 0666);
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            replaced.present ? 0600 : 0666);
     const int error = errno;
-    if (fd >= 0) con::RegisterFileToRemoveOnSignal(name.c_str());
+    if (fd >= 0) con::RegisterFileToRemoveOnSignal(path.c_str());
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0 && error == EEXIST) continue;
     if (fd < 0) {
@@ -123,7 +138,7 @@ int CreateTemporary(std::string& name, const Replaced& replaced) {
       if (::fchmod(fd, replaced.mode) != 0) {
         const int chmod_error = errno;
         ::close(fd);
-        Discard(name);
+        Discard(dir, name);
         errno = chmod_error;
         return -1;
       }
@@ -135,6 +150,92 @@ int CreateTemporary(std::string& name, const Replaced& replaced) {
 }
 
 SaveResult Failed(int error) { return SaveResult{false, std::strerror(error)}; }
+
+// A file system without hard links (FAT and the like) answers link() so.
+bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK; }
+
+// Puts the temporary file at the application file's name, keeping the file
+// that name held as "bf-appl.app~".  The old file first gets a second,
+// temporary link, which then replaces any earlier kept file in one rename;
+// only after that does the new file replace the old name, so neither name
+// is ever missing or partly written.  Where the file system has no hard
+// links the old file is renamed instead, which leaves the name empty for
+// the moment between two renames.  Returns 0 or the error; `kept_failed`
+// tells whether the error concerns the kept file's name.
+int PutInPlace(int dir, const std::string& temp, bool replacing, bool& kept_failed) {
+  kept_failed = false;
+  if (replacing) {
+    std::string second;
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (!RandomSuffix(second)) return errno;
+      second = std::string(TemporaryPrefix) + second;
+      // The new file's own registration stays: this link is of a file that
+      // is kept under its first name anyway, and lives for one call.
+      if (::linkat(dir, ApplicationFileName, dir, second.c_str(), 0) == 0) {
+        error = 0;
+        break;
+      }
+      error = errno;
+      if (error != EEXIST) break;
+    }
+    if (error == 0) {
+      if (::renameat(dir, second.c_str(), dir, KeptFileName) != 0) {
+        error = errno;
+        ::unlinkat(dir, second.c_str(), 0);
+        kept_failed = true;
+        return error;
+      }
+      // Where the kept name was already a link of this same file (a save
+      // that failed at its last step made it), rename does nothing and
+      // leaves the second link.
+      ::unlinkat(dir, second.c_str(), 0);
+    } else if (error == ENOENT) {
+      // The old file went away since the save began: nothing to keep.
+    } else if (NoHardLinks(error)) {
+      if (::renameat(dir, ApplicationFileName, dir, KeptFileName) != 0 && errno != ENOENT) {
+        kept_failed = true;
+        return errno;
+      }
+      if (::renameat(dir, temp.c_str(), dir, ApplicationFileName) != 0) {
+        error = errno;
+        ::renameat(dir, KeptFileName, dir, ApplicationFileName);  // the old file back
+        return error;
+      }
+      return 0;
+    } else {
+      kept_failed = true;
+      return error;
+    }
+  }
+  // rename replaces whatever the name held, a symbolic link itself rather
+  // than its target; a directory there makes it fail.
+  if (::renameat(dir, temp.c_str(), dir, ApplicationFileName) != 0) return errno;
+  return 0;
+}
+
+// Ignores SIGXFSZ for its lifetime: a write past the file-size limit then
+// fails with EFBIG, a failed save like a full disk, instead of ending the
+// process with every page in memory.  Ignored, the signal is discarded,
+// so nothing is left pending for the old action.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ok_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+  }
+  ~FileSizeSignalIgnored() {
+    if (ok_) ::sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  bool ok_ = false;
+};
 
 }  // namespace
 
@@ -171,35 +272,94 @@ std::string ComposeApplicationFile(const ApplicationRecord& record) {
   return out;
 }
 
-SaveResult WriteApplicationFile() {
-  const std::string bytes = ComposeApplicationFile(CurrentRecord);
+std::string WorkingFolder() {
+  // $PWD names the folder the way the user reached it (through a symbolic
+  // link, say); it is taken only while it still names the working
+  // directory, as the shell keeps it.
+  struct stat here{}, there{};
+  const char* pwd = std::getenv("PWD");
+  if (pwd && pwd[0] == '/' && ::stat(".", &here) == 0 && ::stat(pwd, &there) == 0 &&
+      here.st_dev == there.st_dev && here.st_ino == there.st_ino)
+    return pwd;
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : dir.string();
+}
 
+SaveResult WriteApplicationFile(const std::string& folder) {
+  const std::string bytes = ComposeApplicationFile(CurrentRecord);
+  const FileSizeSignalIgnored no_file_size_signal;
+
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    if (errno == ENOENT) return SaveResult{false, FolderGoneReason};
+    return Failed(errno);
+  }
   std::string temp;
-  const int fd = CreateTemporary(temp, Inspect(ApplicationFileName));
-  if (fd < 0) return Failed(errno);
+  const Replaced replaced = Inspect(dir);
+  const int fd = CreateTemporary(dir, folder, temp, replaced);
+  if (fd < 0) {
+    const int error = errno;
+    ::close(dir);
+    return Failed(error);
+  }
 
   int error = 0;
+  bool kept_failed = false;
   if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  // rename replaces whatever the name held, a symbolic link itself rather
-  // than its target; a directory there makes it fail.
-  if (error == 0 && ::rename(temp.c_str(), ApplicationFileName) != 0) error = errno;
+  if (error == 0) error = PutInPlace(dir, temp, replaced.present, kept_failed);
   if (error != 0) {
-    Discard(temp);
-    return Failed(error);
+    Discard(dir, temp);
+    ::close(dir);
+    SaveResult failed = Failed(error);
+    if (kept_failed) failed.reason = std::string(KeptFileName) + ": " + failed.reason;
+    return failed;
   }
   // Once renamed the temporary name is gone; a signal from here on finds
   // nothing to remove.
   con::ForgetFileToRemoveOnSignal();
 
-  // Makes the new name durable too.  The file is in place already, so a
+  // Makes the new names durable too.  The file is in place already, so a
   // failure here is not a failed save.
-  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  ::fsync(dir);
+  ::close(dir);
   return SaveResult{true, {}};
+}
+
+bool IsStaleTemporary(std::string_view name, const struct stat& st, uid_t user,
+                      const struct timespec& started) {
+  if (name.size() != TemporaryPrefix.size() + kTemporarySuffixLength ||
+      name.substr(0, TemporaryPrefix.size()) != TemporaryPrefix)
+    return false;
+  const std::string_view alphabet(kAlphabet, sizeof kAlphabet - 1);
+  if (name.substr(TemporaryPrefix.size()).find_first_not_of(alphabet) != std::string_view::npos)
+    return false;
+  if (!S_ISREG(st.st_mode) || st.st_uid != user) return false;
+  // More than a whole second before the start.
+  return st.st_mtim.tv_sec < started.tv_sec - 1 ||
+         (st.st_mtim.tv_sec == started.tv_sec - 1 && st.st_mtim.tv_nsec < started.tv_nsec);
+}
+
+int RemoveStaleTemporaries(const std::string& folder, const struct timespec& started) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  DIR* listing = ::fdopendir(dir);
+  if (!listing) {
+    ::close(dir);
+    return 0;
+  }
+  const uid_t user = ::geteuid();
+  int removed = 0;
+  while (const dirent* e = ::readdir(listing)) {
+    const std::string_view name = e->d_name;
+    if (name.substr(0, TemporaryPrefix.size()) != TemporaryPrefix) continue;
+    struct stat st{};
+    if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (IsStaleTemporary(name, st, user, started) && ::unlinkat(dir, e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(listing);  // closes `dir` too
+  return removed;
 }
 
 WriteBytesFn SetWriteBytes(WriteBytesFn fn) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "app/record.h"
@@ -140,12 +142,92 @@ class WriteApplicationFileTest : public ::testing::Test {
   const std::string earlier_ = "an earlier application\r";
 };
 
-TEST_F(WriteApplicationFileTest, WritesTheFileReplacingAnEarlierOne) {
+TEST_F(WriteApplicationFileTest, WritesTheFileKeepingTheOneItReplaces) {
+  // A first save keeps nothing.
+  ASSERT_TRUE(app::WriteApplicationFile().saved);
+  ExpectOnly({"bf-appl.app"});
+
+  // The replaced file is kept as it was: the same file, mode and owner,
+  // under the name "bf-appl.app~"; an earlier kept file gives way.
   app_test::WriteFile("bf-appl.app", earlier_);
+  ASSERT_EQ(::chmod("bf-appl.app", 0604), 0);
+  struct stat old{};
+  ASSERT_EQ(::stat("bf-appl.app", &old), 0);
   const app::SaveResult r = app::WriteApplicationFile();
   EXPECT_TRUE(r.saved) << r.reason;
   EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
+  EXPECT_EQ(ReadFile("bf-appl.app~"), earlier_);
+  struct stat kept{};
+  ASSERT_EQ(::stat("bf-appl.app~", &kept), 0);
+  EXPECT_EQ(kept.st_ino, old.st_ino);
+  EXPECT_EQ(kept.st_mode, old.st_mode);
+  EXPECT_EQ(kept.st_uid, old.st_uid);
+  EXPECT_EQ(kept.st_nlink, 1u);
+  ExpectOnly({"bf-appl.app", "bf-appl.app~"});
+
+  app::CurrentRecord = ApplicationRecord{};
+  ASSERT_TRUE(app::WriteApplicationFile().saved);
+  EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("blank-page.expected"));
+  EXPECT_EQ(ReadFile("bf-appl.app~"), Fixture("full-page.expected"));
+  ExpectOnly({"bf-appl.app", "bf-appl.app~"});
+}
+
+TEST_F(WriteApplicationFileTest, ANameForTheKeptFileThatCannotBeHadFailsTheSave) {
+  app_test::WriteFile("bf-appl.app", earlier_);
+  fs::create_directory("bf-appl.app~");
+  const app::SaveResult r = app::WriteApplicationFile();
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.reason, std::string("bf-appl.app~: ") + std::strerror(EISDIR));
+  EXPECT_EQ(ReadFile("bf-appl.app"), earlier_);
+  ExpectOnly({"bf-appl.app", "bf-appl.app~"});
+}
+
+// Fails a write past 100 bytes the way the kernel does under a file-size
+// limit: SIGXFSZ, then EFBIG.
+ssize_t WriteUnderFileSizeLimit(int fd, const void* data, size_t size) {
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at >= 100) {
+    ::raise(SIGXFSZ);
+    errno = EFBIG;
+    return -1;
+  }
+  return ::write(fd, data, std::min(size, static_cast<size_t>(100 - at)));
+}
+
+TEST_F(WriteApplicationFileTest, AFileSizeLimitFailsTheSaveWithoutEndingTheProcess) {
+  // The signal's default action would end this test program.
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &before), 0);
+  ASSERT_EQ(before.sa_handler, SIG_DFL);
+  app_test::WriteFile("bf-appl.app", earlier_);
+  app::SetWriteBytes(&WriteUnderFileSizeLimit);
+  const app::SaveResult r = app::WriteApplicationFile();
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.reason, "File too large");
+  EXPECT_EQ(ReadFile("bf-appl.app"), earlier_);
   ExpectOnly({"bf-appl.app"});
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+TEST_F(WriteApplicationFileTest, TheFolderIsFoundByItsPathAtEachSave) {
+  // The process stays in a folder that is removed and made again under the
+  // same path: the file goes to the new one.
+  const std::string folder = (dir_.path() / "forms").string();
+  fs::create_directory(folder);
+  fs::current_path(folder);
+  fs::remove(folder);
+  app::SaveResult r = app::WriteApplicationFile(folder);
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.reason, app::FolderGoneReason);
+
+  fs::create_directory(folder);
+  r = app::WriteApplicationFile(folder);
+  fs::current_path(dir_.path());
+  EXPECT_TRUE(r.saved) << r.reason;
+  EXPECT_EQ(ReadFile(folder + "/bf-appl.app"), Fixture("full-page.expected"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(WriteApplicationFileTest, ShortWritesStillWriteEveryByte) {
@@ -233,7 +315,7 @@ TEST_F(WriteApplicationFileTest, TemporaryNamesAreRandomNotCounted) {
   }
   EXPECT_NE(temp_names[0], temp_names[1]);
   EXPECT_NE(temp_names[1], temp_names[2]);
-  ExpectOnly({"bf-appl.app"});
+  ExpectOnly({"bf-appl.app", "bf-appl.app~"});
 }
 
 TEST_F(WriteApplicationFileTest, ASignalMidSaveRemovesTheTemporaryFile) {
@@ -245,7 +327,9 @@ TEST_F(WriteApplicationFileTest, ASignalMidSaveRemovesTheTemporaryFile) {
   });
   EXPECT_FALSE(app::WriteApplicationFile().saved);
   EXPECT_EQ(ReadFile("bf-appl.app"), earlier_);
-  ExpectOnly({"bf-appl.app"});
+  // The file was kept before the new one could take its place.
+  EXPECT_EQ(ReadFile("bf-appl.app~"), earlier_);
+  ExpectOnly({"bf-appl.app", "bf-appl.app~"});
 
   // After a save, or a failed one, no name stays registered: a later signal
   // removes nothing.
@@ -257,8 +341,9 @@ TEST_F(WriteApplicationFileTest, ASignalMidSaveRemovesTheTemporaryFile) {
   ASSERT_FALSE(app::WriteApplicationFile().saved);
   app_test::WriteFile("bf-appl.app.keep", earlier_);
   con::RemoveRegisteredFile();
-  ExpectOnly({"bf-appl.app", "bf-appl.app.keep"});
+  ExpectOnly({"bf-appl.app", "bf-appl.app.keep", "bf-appl.app~"});
   EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
+  EXPECT_EQ(ReadFile("bf-appl.app~"), earlier_);
 }
 
 // Sets the umask for the lifetime of the object.
@@ -285,6 +370,10 @@ TEST_F(WriteApplicationFileTest, TheSavedFileKeepsTheModeOfTheOneItReplaces) {
       {"group-readable stays so, whatever the umask", 0640, 077, 0640},
       {"a mode wider than the umask allows is still the file's own", 0666, 077, 0666},
       {"read-only for everyone, the owner included", 0444, 022, 0444},
+      {"set-user-id is not handed on", 04755, 022, 0755},
+      {"nor set-group-id", 02750, 022, 0750},
+      {"nor the sticky bit", 01644, 022, 0644},
+      {"nor all three", 07777, 022, 0777},
       {"a first file: 0666 less a umask of 022", -1, 022, 0644},
       {"a first file: 0666 less a umask of 077", -1, 077, 0600},
   };
@@ -337,6 +426,67 @@ TEST_F(WriteApplicationFileTest, ReadOnlyDirectoryIsReportedAndKeepsTheEarlierFi
   EXPECT_EQ(r.reason, std::strerror(EACCES));
   EXPECT_EQ(ReadFile("bf-appl.app"), earlier_);
   ExpectOnly({"bf-appl.app"});
+}
+
+// --- Temporary files left behind
+
+TEST(IsStaleTemporary, OnlyTheWritersOwnOldFilesOfTheUser) {
+  const struct timespec started{1'000'000, 500'000'000};
+  struct Case {
+    const char* what;
+    std::string name;
+    mode_t type;
+    uid_t owner;
+    struct timespec written;
+    bool stale;
+  };
+  const std::string name = "bf-appl.app.tmp.Ab3dEf6hIj9Z";
+  const struct timespec old{999'000, 0};
+  const Case cases[] = {
+      {"a temporary of an earlier run", name, S_IFREG, 1000, old, true},
+      {"written just over a second before the start", name, S_IFREG, 1000, {999'999, 400'000'000}, true},
+      {"written within the second before the start", name, S_IFREG, 1000, {999'999, 600'000'000}, false},
+      {"written after the start", name, S_IFREG, 1000, {1'000'001, 0}, false},
+      {"another user's", name, S_IFREG, 1001, old, false},
+      {"a symbolic link", name, S_IFLNK, 1000, old, false},
+      {"a directory", name, S_IFDIR, 1000, old, false},
+      {"a suffix one short", name.substr(0, name.size() - 1), S_IFREG, 1000, old, false},
+      {"a suffix one long", name + "x", S_IFREG, 1000, old, false},
+      {"a character the writer never uses", "bf-appl.app.tmp.Ab3dEf6hIj9-", S_IFREG, 1000, old, false},
+      {"the kept file", "bf-appl.app~", S_IFREG, 1000, old, false},
+      {"the file itself", "bf-appl.app", S_IFREG, 1000, old, false},
+      {"another prefix", "bf-appl.apq.tmp.Ab3dEf6hIj9Z", S_IFREG, 1000, old, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct stat st{};
+    st.st_mode = c.type | 0644;
+    st.st_uid = c.owner;
+    st.st_mtim = c.written;
+    EXPECT_EQ(app::IsStaleTemporary(c.name, st, 1000, started), c.stale);
+  }
+}
+
+TEST(RemoveStaleTemporaries, RemovesOldTemporariesAndNothingElse) {
+  app_test::ScratchDir dir;
+  const std::vector<std::string> old = {"bf-appl.app.tmp.AAAAAAAAAAAA", "bf-appl.app.tmp.zzzzzzzzzzz9"};
+  const std::vector<std::string> kept = {"bf-appl.app", "bf-appl.app~", "bf-appl.app.tmp.new000000000",
+                                         "bf-appl.app.tmp.short", "notes"};
+  for (const auto& n : old) app_test::WriteFile(n, "x");
+  for (const auto& n : kept) app_test::WriteFile(n, "x");
+  fs::create_symlink("notes", "bf-appl.app.tmp.LINKLINKLINK");
+  const struct timeval an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const std::string& n : {old[0], old[1], kept[0], kept[1], kept[3], kept[4]})
+    ASSERT_EQ(::utimes(n.c_str(), an_hour_ago), 0);
+  ASSERT_EQ(::lutimes("bf-appl.app.tmp.LINKLINKLINK", an_hour_ago), 0);
+
+  struct timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  EXPECT_EQ(app::RemoveStaleTemporaries(dir.path().string(), now), 2);
+  std::vector<std::string> expected = kept;
+  expected.push_back("bf-appl.app.tmp.LINKLINKLINK");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(app_test::DirectoryNames(), expected);
 }
 
 }  // namespace
