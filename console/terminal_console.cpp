@@ -211,6 +211,8 @@ bool UnixTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
 
 void UnixTerminal::Shutdown(bool reprint) {
   if (g_open != this) return;
+  const bool wipe = reprint && !keep_last_screen_ && !alt_screen_;
+  reprint = reprint && keep_last_screen_;
   // Without an alternate screen the terminal keeps what it shows: make
   // that the last screen.
   // The status line is the running program's: it goes with it.
@@ -223,6 +225,9 @@ void UnixTerminal::Shutdown(bool reprint) {
     ReleaseTerminal();
     return;
   }
+  // Without an alternate screen, what was there before is gone: the
+  // cleared screen is the nearest to it.
+  if (wipe) Send(TermCap("clear").empty() ? "\x1b[H\x1b[2J" : TermCap("clear"));
   Send(LeaveModesBytes());
   SendPending();
   StopScreen();

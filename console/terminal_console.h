@@ -26,6 +26,12 @@ class TerminalConsole : public GridConsole {
   virtual DecodedInput ReadInput() = 0;
   // Whether the terminal runs the kitty keyboard protocol for us.
   virtual bool KittyKeyboard() const = 0;
+  // Whether the last screen stays readable on the terminal once the console
+  // is given back (the default: reprinted onto the normal screen after the
+  // alternate one, left standing without one).  Off, the terminal shows
+  // what it showed before: the alternate screen is left as it is, and
+  // without one the screen is cleared.
+  virtual void SetKeepLastScreen(bool keep) = 0;
 };
 
 // Opens the terminal: standard input and output when both are terminals,

@@ -118,6 +118,7 @@ class UnixTerminal final : public TerminalConsole {
 
   DecodedInput ReadInput() override;
   bool KittyKeyboard() const override { return kitty_pushed_; }
+  void SetKeepLastScreen(bool keep) override { keep_last_screen_ = keep; }
 
   void Shutdown(bool reprint);
 
@@ -212,6 +213,7 @@ class UnixTerminal final : public TerminalConsole {
   int tty_fd_ = -1;  // /dev/tty when opened for want of a terminal on 0 and 1
 
   bool alt_screen_ = false;
+  bool keep_last_screen_ = true;
   bool xterm_ = false;  // TERM names an xterm-compatible terminal
   int colours_ = 8;
   bool kitty_pushed_ = false;
