@@ -13,8 +13,10 @@ form_start() {
   [ -x "$FORM" ] || fail "$FORM is not built"
   rm -f "$FORM_OUT"
   form_end_session
+  rm -f "$FORM_OUT.status"
   e2e_start env "FORM_OUT=$FORM_OUT" sh -c \
-    'values=$("$0" "$@"); status=$?; printf "%s" "$values" >"$FORM_OUT"; echo "status=$status"' \
+    'values=$("$0" "$@"); status=$?; printf "%s" "$values" >"$FORM_OUT"; echo "status=$status";
+     echo "$status" >"$FORM_OUT.status"' \
     "$FORM" "$@"
   e2e_wait_for "F10: done" || fail "the entry screen did not appear"
 }
@@ -23,10 +25,16 @@ form_start() {
 form_end_session() { e2e_tmux kill-session -t bf 2>/dev/null || true; }
 
 # form_wait_exit STATUS: the program has ended with STATUS.
+# The status comes from a file: where the shell's "status=N" line lands on
+# the screen depends on where the terminal put the cursor back.
 form_wait_exit() {
-  e2e_wait_for "status=" || fail "entry-form did not end"
-  local status
-  status=$(e2e_screen | sed -n 's/^status=//p' | tail -1)
+  local i status=
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$FORM_OUT.status" ] && break
+    sleep 0.05
+  done
+  [ -s "$FORM_OUT.status" ] || fail "entry-form did not end"
+  status=$(cat "$FORM_OUT.status")
   [ "$status" = "$1" ] || fail "exit status '$status', expected $1"
 }
 

@@ -115,7 +115,9 @@ e2e_status() { cat "$E2E_TMP/status" 2>/dev/null || true; }
 e2e_wait_for() {
   local text=$1 limit=${2:-5} i
   for ((i = 0; i < limit * 20; i++)); do
-    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    # grep reads the whole screen: with -q it may stop at an early match
+    # while capture-pane still writes, and pipefail then fails the pipe.
+    if e2e_screen | grep -F -- "$text" >/dev/null; then return 0; fi
     sleep 0.05
   done
   echo "timed out waiting for: $text" >&2

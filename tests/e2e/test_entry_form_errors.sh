@@ -34,7 +34,9 @@ expect_row 24 "An article number is two letters and four digits: AB-1234."
 [ "$(e2e_cursor | cut -d, -f2)" = 2 ] || fail "the cursor left the refused field: $(e2e_cursor)"
 e2e_keys C-y
 e2e_keys -l xy0042
-e2e_settle
+e2e_keys Enter
+e2e_wait_for "XY-0042" || fail "the value put right is not shown"
+for ((i = 0; i < 100; i++)); do [ -z "$(screen_row 24 | tr -d ' ')" ] && break; sleep 0.05; done
 [ -z "$(screen_row 24 | tr -d ' ')" ] || fail "row 24 still shows '$(screen_row 24)'"
 e2e_keys F1
 e2e_wait_for "No help for this field." || fail "F1 shows nothing on row 25"
@@ -77,7 +79,7 @@ lines=$(e2e_tmux capture-pane -p -S - -t "$E2E_PANE" | grep -v '^Pane is dead' |
 [ "$lines" = "text before|modes kept|status=3|" ] ||
   fail "the bad description drew on the terminal or changed its modes: $lines"
 [ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 0 ] || fail "alternate screen left on"
-want="$E2E_TMP/bad.toml:4:1: unknown key 'promt' (the nearest known key is 'prompt')"
+want="entry-form: $E2E_TMP/bad.toml:4:1: unknown key 'promt' (the nearest known key is 'prompt')"
 [ "$(cat "$E2E_TMP/bad.toml.err")" = "$want" ] || fail "message: $(cat "$E2E_TMP/bad.toml.err")"
 
 # A bad command line: status 2, one line; no controlling terminal: status 4,

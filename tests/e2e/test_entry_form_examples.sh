@@ -5,8 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/entry_form_lib.sh"
 
-# A new user, as shell assignments.  A full field moves on by itself, so
-# only the shorter values need Enter.
+# A new user, as shell assignments.  A full field stays where it is (no
+# auto_advance): Enter moves on after every value.
 form_start -o shell "$FORMS/new-user.toml"
 expect_row 1 "New user"
 e2e_keys -l jdoe
@@ -54,7 +54,9 @@ EOF2
 # Three stock items to CSV, one record each: PgDn for the next, PgUp back.
 form_start --records -o csv "$FORMS/items.toml"
 expect_row 25 "Record 1 of 1"
-e2e_keys -l ab1234 "Pen, blue"
+e2e_keys -l ab1234
+e2e_keys Enter
+e2e_keys -l "Pen, blue"
 e2e_keys Enter
 e2e_keys -l 12
 e2e_keys Enter
@@ -62,7 +64,9 @@ e2e_keys -l 150
 e2e_wait_for "1.50" || fail "price of record 1"
 e2e_keys NPage
 e2e_wait_for "Record 2 of 2" || fail "PgDn did not start record 2"
-e2e_keys -l cd5678 'Ink "black"'
+e2e_keys -l cd5678
+e2e_keys Enter
+e2e_keys -l 'Ink "black"'
 e2e_keys Enter
 e2e_keys -l 5
 e2e_keys Enter
@@ -71,18 +75,18 @@ e2e_wait_for "25.99" || fail "price of record 2"
 e2e_keys NPage
 e2e_wait_for "Record 3 of 3" || fail "PgDn did not start record 3"
 e2e_keys -l ef9012
-e2e_keys Enter Enter  # a number field left blank holds 0
-# Five digits: a sixth would fill the field, and moving on from the last
-# field goes to the next record (wrap = "record").
-e2e_keys -l 12345
-e2e_wait_for "123.45" || fail "price of record 3"
+e2e_keys Enter Enter Enter  # a number field left blank holds 0
+# Six digits fill the field, and the cursor stays in it: moving on from the
+# last field would go to the next record (wrap = "record").
+e2e_keys -l 123456
+e2e_wait_for "1,234.56" || fail "price of record 3"
 # Back to record 1, its values still there, and on to the end again.
 e2e_keys PPage PPage
 e2e_wait_for "Record 1 of 3" || fail "PgUp did not go back"
 expect_row 4 "Pen, blue"
 e2e_keys F10
 form_wait_exit 0
-expect_values < <(printf 'sku,name,count,price\r\nAB-1234,"Pen, blue",12,1.50\r\nCD-5678,"Ink ""black""",5,25.99\r\nEF-9012,,0,123.45\r\n')
+expect_values < <(printf 'sku,name,count,price\r\nAB-1234,"Pen, blue",12,1.50\r\nCD-5678,"Ink ""black""",5,25.99\r\nEF-9012,,0,"1,234.56"\r\n')
 # --output-fd: the values go to that descriptor, standard output stays empty.
 form_end_session
 e2e_start sh -c '"$0" --output-fd 3 -o csv --set item=Ink --set quantity=2 "$1" 3>"$2" >"$2.stdout";

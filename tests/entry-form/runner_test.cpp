@@ -9,7 +9,7 @@ namespace {
 
 constexpr con::KeyWord kTab = 0x0F09, kEsc = 0x011B, kF1 = 0x3B00, kF10 = 0x4400;
 constexpr con::KeyWord kPgDn = 0x5100, kPgUp = 0x4900, kCtrlJ = 0x240A, kCtrlY = 0x1519;
-constexpr con::KeyWord kEnter = 0x1C0D;
+constexpr con::KeyWord kEnter = 0x1C0D, kF8 = 0x4200;
 
 // Rows 24 and 25 as they were when each key was read: what the user saw
 // while deciding on the next key.
@@ -134,7 +134,7 @@ TEST_F(RunnerTest, RecordsGoForwardAndBackAndEveryOneIsKept) {
   EXPECT_EQ(r.records[1], (std::vector<std::string>{"BB-22", "1"}));  // new records start from the initial values
   EXPECT_EQ(r.records[2], (std::vector<std::string>{"CC-33", "1"}));
   EXPECT_EQ(console.RowText(kStatusRow),
-            " F10: done  Esc: cancel  F1: help  PgDn/PgUp: record" + std::string(14, ' ') +
+            " F10: done  Esc: cancel  F1: help  F8: delete  PgDn/PgUp" + std::string(10, ' ') +
                 "Record 1 of 3 ");
 }
 
@@ -165,6 +165,220 @@ TEST_F(RunnerTest, PageKeysDoNothingWithOneRecord) {
   ASSERT_EQ(r.records.size(), 1u);
   EXPECT_EQ(r.records[0][0], "AA-11");
   EXPECT_EQ(console.RowText(kStatusRow).find("Record"), std::string::npos);
+}
+
+// Done checks the fields the user never went to as well: the first that
+// fails becomes current with its message, and done succeeds once it is
+// put right.
+TEST_F(RunnerTest, DoneChecksEveryFieldVisitedOrNot) {
+  const Description d = Read(R"(
+[[field]]
+name = "note"
+width = 10
+[[field]]
+name = "email"
+width = 20
+validate = '[^@ ]+@[^@ ]+'
+message = "An e-mail address has an @."
+[[field]]
+name = "code"
+picture = "99"
+[[field]]
+name = "who"
+width = 5
+required = true
+)");
+  const struct {
+    std::vector<std::string> initial;
+    int row;  // of the field made current, where Esc found the cursor
+    std::string message;
+  } cases[] = {
+      {{"", "nonsense", "", "x"}, 4, "An e-mail address has an @."},
+      {{"", "a@b", "1x", "x"}, 5, "Position 2 of the picture 99 does not take 'x'."},
+      {{"", "a@b", "12", ""}, 6, "Field is required."},
+  };
+  for (const auto& c : cases) {
+    entry::ResetEngineState();
+    g_seen.clear();
+    entry::engine.GetKeyHook = &ReadKeyAndRemember;
+    console.Type("x");
+    console.PushKeys({kF10, kEsc});
+    const RunResult r = RunForm(d, c.initial, false);
+    EXPECT_FALSE(r.done) << c.message;
+    ASSERT_EQ(g_seen.size(), 3u) << c.message;
+    // Read Esc: the message in view, the cursor on the field that failed.
+    EXPECT_EQ(g_seen[2].error_row.substr(0, c.message.size() + 2), " " + c.message + " ");
+    EXPECT_EQ(console.WhereY(), c.row) << c.message;
+  }
+}
+
+TEST_F(RunnerTest, DoneGoesToTheFailingFieldAndFinishesOncePutRight) {
+  const Description d = Read(R"(
+[[field]]
+name = "note"
+width = 10
+[[field]]
+name = "email"
+width = 20
+validate = '[^@ ]+@[^@ ]+'
+message = "An e-mail address has an @."
+)");
+  console.Type("hello");
+  console.PushKeys({kF10});
+  console.Type("a@b.c");  // typed where done left the cursor: the e-mail field
+  console.PushKeys({kF10});
+  const RunResult r = RunForm(d, {"", "nonsense"}, false);
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(r.records[0], (std::vector<std::string>{"hello", "a@b.c"}));
+}
+
+constexpr std::string_view kRequiredCode = R"(
+[[field]]
+name = "code"
+picture = "!!-99"
+required = true
+[[field]]
+name = "qty"
+picture = "999"
+value = "1"
+)";
+
+// A fresh record after the last is no trap: it may be left backwards or
+// by done with its required field blank, and it is never written.  Esc
+// asks before finished records go; F8 deletes the record on screen.
+TEST_F(RunnerTest, RecordsNeverTrapTheUserNorLoseFinishedOnes) {
+  const Description d = Read(kRequiredCode);
+  const struct {
+    const char* what;
+    std::vector<con::KeyWord> keys;
+    bool done;
+    std::vector<std::string> codes;  // of the records written
+  } cases[] = {
+      {"done on a fresh record", {'a', 'a', '1', '1', kPgDn, kF10}, true, {"AA-11"}},
+      {"back from a fresh record", {'a', 'a', '1', '1', kPgDn, kPgUp, kF10}, true, {"AA-11"}},
+      {"done on an untouched form", {kF10}, true, {}},
+      {"Esc, then no", {'a', 'a', '1', '1', kPgDn, 'b', 'b', '2', '2', kPgDn, kEsc, 'n', kF10},
+       true, {"AA-11", "BB-22"}},
+      {"Esc, then yes", {'a', 'a', '1', '1', kPgDn, kEsc, 'y'}, false, {}},
+      {"Esc with nothing typed", {kEsc}, false, {}},
+      {"F8 on a finished record", {'a', 'a', '1', '1', kPgDn, 'b', 'b', '2', '2', kPgUp, kF8, 'y', kF10},
+       true, {"BB-22"}},
+      {"F8, then no", {'a', 'a', '1', '1', kF8, 'n', kF10}, true, {"AA-11"}},
+  };
+  for (const auto& c : cases) {
+    entry::ResetEngineState();
+    g_seen.clear();
+    entry::engine.GetKeyHook = &ReadKeyAndRemember;
+    for (con::KeyWord k : c.keys) {
+      if (k < 0x100) console.Type(std::string(1, static_cast<char>(k)));
+      else console.PushKey(k);
+    }
+    console.PushKeys({kEsc});  // ends a run that went wrong
+    console.Type("y");
+    const RunResult r = RunForm(d, Initial(d), true);
+    while (console.PendingKeys() > 0) console.ReadKey();
+    EXPECT_EQ(r.done, c.done) << c.what;
+    std::vector<std::string> codes;
+    for (const auto& record : r.records) codes.push_back(record[0]);
+    EXPECT_EQ(codes, c.codes) << c.what;
+  }
+}
+
+TEST_F(RunnerTest, EscAsksOnRow24HowManyRecordsWouldGo) {
+  const Description d = Read(kRequiredCode);
+  g_seen.clear();
+  entry::engine.GetKeyHook = &ReadKeyAndRemember;
+  console.Type("aa11");
+  console.PushKeys({kPgDn});
+  console.Type("bb22");
+  console.PushKeys({kPgDn, kEsc});
+  console.Type("y");
+  const RunResult r = RunForm(d, Initial(d), true);
+  EXPECT_FALSE(r.done);
+  ASSERT_FALSE(g_seen.empty());
+  EXPECT_EQ(g_seen.back().error_row.substr(0, 29), " Discard 2 records? (y/n)    ");
+}
+
+TEST_F(RunnerTest, MaskedValuesKeepTheirBlanksOthersAreTrimmed) {
+  const Description d = Read(R"(
+[[field]]
+name = "plain"
+width = 16
+[[field]]
+name = "secret"
+width = 16
+masked = true
+)");
+  console.Type("  two  words  ");
+  console.PushKeys({kTab});
+  console.Type("  pass word  ");
+  console.PushKeys({kF10});
+  const RunResult r = RunForm(d, Initial(d), false);
+  ASSERT_TRUE(r.done);
+  // Blanks after the last character are the field's free cells: they go.
+  EXPECT_EQ(r.records[0], (std::vector<std::string>{"two  words", "  pass word"}));
+}
+
+// Filling a field moves on only where the description asks for it, on the
+// form or on the field.
+TEST_F(RunnerTest, AutoAdvanceOnlyWhenAskedFor) {
+  constexpr std::string_view kFields = R"(
+[[field]]
+name = "a"
+width = 2
+%s
+[[field]]
+name = "b"
+width = 2
+[[field]]
+name = "c"
+width = 2
+)";
+  const struct {
+    std::string top, field;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"", "", {"AB", "X", ""}},
+      {"auto_advance = true", "", {"AB", "", "X"}},
+      {"", "auto_advance = true", {"AB", "", "X"}},
+      {"auto_advance = true", "auto_advance = false", {"AB", "X", ""}},
+  };
+  for (const auto& c : cases) {
+    entry::ResetEngineState();
+    std::string text = c.top + std::string(kFields);
+    text.replace(text.find("%s"), 2, c.field);
+    const Description d = Read(text);
+    console.Type("AB");
+    console.PushKeys({kTab});
+    console.Type("X");
+    console.PushKeys({kF10});
+    const RunResult r = RunForm(d, Initial(d), false);
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(r.records[0], c.want) << c.top << " / " << c.field;
+  }
+}
+
+TEST(PictureRefusalTest, WhatAPictureCannotHold) {
+  const struct {
+    std::string picture, value, why;
+  } cases[] = {
+      {"!!-9999", "AB-1234", ""},
+      {"!!-9999", "AB1234", ""},  // laid into the picture as the field loads it
+      {"!!-9999", "AB-12x4", "position 6 of the picture !!-9999 does not take 'x'"},
+      {"!!-9999", "AB+1234", "position 3 of the picture !!-9999 must be '-'"},
+      {"9,999.99", "   12.50", ""},
+      {"9,999.99", "12", ""},
+      {"9,999.99", "1a", "position 5 of the picture 9,999.99 does not take 'a'"},
+      {"Y", "N", ""},
+      {"Y", "Q", "position 1 of the picture Y does not take 'Q'"},
+      {"AAA", "  ", ""},  // blank: left to `required`
+  };
+  for (const auto& c : cases) {
+    FieldSpec f;
+    f.picture = c.picture;
+    f.width = static_cast<int>(c.picture.size());
+    EXPECT_EQ(PictureRefusal(f, c.value), c.why) << c.picture << " / " << c.value;
+  }
 }
 
 }  // namespace

@@ -122,11 +122,27 @@ TEST(LinesWriterTest, ValueAfterValueRecordAfterRecord) {
   EXPECT_EQ(FormatLines({{"a", ""}, {"c", "d"}}), "a\n\nc\nd\n");
 }
 
-TEST(FormatTest, ParsesTheFourNames) {
+TEST(NulWriterTest, EveryPairEndsInANulSoNewlinesStayInside) {
+  EXPECT_EQ(FormatNul({"a", "b"}, {{"two\nlines", ""}, {"x=y", "z"}}),
+            std::string("a=two\nlines\0b=\0a=x=y\0b=z\0", 25));
+  EXPECT_EQ(FormatNul({"a"}, {}), "");
+}
+
+TEST(ShellWriterTest, TheShellsOwnNamesAreKnown) {
+  for (const char* name : {"PATH", "IFS", "HOME", "PS1", "PS4", "UID", "EUID", "PWD", "OPTIND",
+                           "LANG", "LC_ALL", "LD_PRELOAD", "BASH_ENV", "HISTFILE", "SHELLOPTS",
+                           "RANDOM", "TERM", "TZ", "_"})
+    EXPECT_TRUE(IsShellVariable(name)) << name;
+  for (const char* name : {"path", "home", "login", "PATHS", "MY_PATH", "password", "LOGIN", "_x"})
+    EXPECT_FALSE(IsShellVariable(name)) << name;
+}
+
+TEST(FormatTest, ParsesTheFiveNames) {
   EXPECT_EQ(ParseFormat("lines"), Format::kLines);
   EXPECT_EQ(ParseFormat("shell"), Format::kShell);
   EXPECT_EQ(ParseFormat("json"), Format::kJson);
   EXPECT_EQ(ParseFormat("csv"), Format::kCsv);
+  EXPECT_EQ(ParseFormat("nul"), Format::kNul);
   EXPECT_EQ(ParseFormat("JSON"), std::nullopt);
   EXPECT_EQ(ParseFormat(""), std::nullopt);
 }

@@ -5,14 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
 #include <toml++/toml.h>
 
 #include "entry/picture.h"
+#include "tools/entry-form/input.h"
 #include "tools/entry-form/text.h"
 #include "tools/entry-form/toml_guard.h"
 
@@ -30,13 +29,14 @@ struct Failure {
   throw Failure{at.begin, std::move(what)};
 }
 
-constexpr std::array<std::string_view, 4> kTopKeys = {"title", "wrap", "colours", "field"};
+constexpr std::array<std::string_view, 5> kTopKeys = {"title", "wrap", "auto_advance", "colours",
+                                                      "field"};
 constexpr std::array<std::string_view, 9> kColourKeys = {
     "title", "prompt", "field", "selected", "control", "skipped", "error", "help", "status"};
-constexpr std::array<std::string_view, 19> kFieldKeys = {
+constexpr std::array<std::string_view, 20> kFieldKeys = {
     "name",     "prompt",    "row",      "col",   "field_col", "picture",  "width",
     "value",    "required",  "numeric",  "decimals", "masked", "pad",      "protected",
-    "skipped",  "clear_first", "help",   "validate", "message"};
+    "skipped",  "clear_first", "help",   "validate", "message", "auto_advance"};
 
 std::string_view TypeName(const toml::node& n) {
   switch (n.type()) {
@@ -210,6 +210,7 @@ size_t LongestBackReference(std::string_view p) {
 
 struct Placed {
   std::optional<int> row, col, field_col, width;
+  std::optional<bool> auto_advance;  // the form's when not given
   toml::source_region header;
 };
 
@@ -276,6 +277,8 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
       f.skipped = GetBool(key, n);
     } else if (k == "clear_first") {
       f.clear_first = GetBool(key, n);
+    } else if (k == "auto_advance") {
+      placed.auto_advance = GetBool(key, n);
     } else if (k == "help") {
       f.help = GetText(key, n, false);
     } else if (k == "validate") {
@@ -433,6 +436,8 @@ Description Read(const toml::table& root) {
       else if (w == "around") d.wrap = Wrap::kAround;
       else if (w == "record") d.wrap = Wrap::kRecord;
       else Fail(n.source(), "'wrap' must be \"stop\", \"around\" or \"record\"");
+    } else if (k == "auto_advance") {
+      d.auto_advance = GetBool(key, n);
     } else if (k == "colours") {
       const auto* t = n.as_table();
       if (!t) WrongType(key, n, "a table ([colours])");
@@ -464,6 +469,8 @@ Description Read(const toml::table& root) {
   }
   if (std::all_of(d.fields.begin(), d.fields.end(), [](const FieldSpec& f) { return f.skipped; }))
     Fail(placed.back().header, "every field is skipped: the cursor has nowhere to go");
+  for (size_t i = 0; i < d.fields.size(); ++i)
+    d.fields[i].auto_advance = placed[i].auto_advance.value_or(d.auto_advance);
   Layout(d.fields, placed);
   return d;
 }
@@ -519,17 +526,12 @@ std::optional<Description> ReadDescription(std::string_view text, std::string_vi
 }
 
 std::optional<Description> ReadDescriptionFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = OneLine(path + ": " + std::strerror(errno));
+  const std::optional<std::string> text = ReadInput(path, InputKind::kRegularOnly, error);
+  if (!text) {
+    error = OneLine(error);
     return std::nullopt;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = OneLine(path + ": cannot be read");
-    return std::nullopt;
-  }
-  return ReadDescription(text, path, error);
+  return ReadDescription(*text, InputName(path), error);
 }
 
 int FindField(const Description& d, std::string_view name) {

@@ -57,6 +57,9 @@ struct FieldSpec {
   std::string value;    // the initial value, at most the picture's length
   bool required = false, numeric = false, masked = false, protect = false, skipped = false;
   bool clear_first = true;  // the first character typed replaces the value
+  // Filling the last position moves on to the next field, and Left and Right
+  // leave the field at its edges; otherwise the cursor stays in the field.
+  bool auto_advance = false;
   int decimals = 0;  // for a number picture without a point
   uint8_t pad = ' ';
   std::string help;
@@ -69,6 +72,7 @@ struct FieldSpec {
 struct Description {
   std::string title;
   Wrap wrap = Wrap::kStop;
+  bool auto_advance = false;  // for the fields that do not say
   Colours colours;
   std::vector<FieldSpec> fields;  // at least one, in the file's order
 };
@@ -78,7 +82,8 @@ struct Description {
 std::optional<Description> ReadDescription(std::string_view text, std::string_view file_name,
                                            std::string& error);
 
-// Reads the file at `path` (a message "PATH: reason" when it cannot be read).
+// Reads the regular file at `path`, or standard input for "-" (see
+// input.h; a message "PATH: reason" when it cannot be read).
 std::optional<Description> ReadDescriptionFile(const std::string& path, std::string& error);
 
 // The index of the field called `name`, or -1.

@@ -1,11 +1,14 @@
 // entry-form: runs the entry screen a TOML description file gives, on the
 // controlling terminal, and writes the values to standard output (or the
-// descriptor given) when it ends with "done".
+// descriptor given) when it ends with "done".  Every message it prints is
+// one line starting "entry-form: ".
 #include <errno.h>
 #include <fcntl.h>
 #include <getopt.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +19,10 @@
 
 #include "console/terminal_console.h"
 #include "tools/entry-form/description.h"
+#include "tools/entry-form/input.h"
 #include "tools/entry-form/runner.h"
 #include "tools/entry-form/text.h"
+#include "tools/entry-form/values_input.h"
 #include "tools/entry-form/writers.h"
 
 namespace {
@@ -31,27 +36,59 @@ constexpr int kExitNoTerminal = 4;
 
 constexpr const char* kHelp =
     "Usage: entry-form [OPTION]... FILE\n"
-    "Runs the entry screen that the TOML description FILE gives, full screen on\n"
-    "the controlling terminal, and when it ends with \"done\" writes the values\n"
-    "to standard output, so values=$(entry-form FILE) works.\n"
+    "Runs the entry screen that the TOML description FILE gives (- for standard\n"
+    "input), full screen on the terminal, and when it ends with \"done\" writes\n"
+    "the values to standard output:\n"
+    "    out=$(entry-form -o shell FILE) || exit; eval \"$out\"\n"
     "\n"
     "  -o, --output=FORMAT   lines (one value a line, the default), shell\n"
-    "                        (name='value' lines for eval), json or csv\n"
+    "                        (name='value' lines for eval), json, csv or nul\n"
+    "                        (name=value records ended by NUL bytes)\n"
     "      --output-fd=N     write the values to descriptor N instead\n"
     "  -s, --set=NAME=VALUE  start field NAME with VALUE (may be repeated)\n"
-    "  -r, --records         enter several records: PgDn next, PgUp previous;\n"
-    "                        every record is written (CSV rows, JSON Lines)\n"
+    "      --values-from=F   start values from file F (- for standard input):\n"
+    "                        name=value lines or one JSON object\n"
+    "      --prefix=P        write every name as P followed by the name\n"
+    "  -r, --records         enter several records: PgDn next, PgUp previous,\n"
+    "                        F8 deletes one; every record is written (CSV rows,\n"
+    "                        JSON Lines)\n"
     "  -h, --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
     "Keys: F10, Ctrl-Enter or Ctrl-K D done; Esc cancels; F1 the field's help.\n"
     "\n"
-    "Exit status: 0 done, 1 cancelled (nothing written), 2 bad command line,\n"
-    "3 bad description, 4 no terminal, 128+N killed by signal N.\n"
+    "Exit status: 0 done, 1 cancelled (nothing written) or the values could not\n"
+    "be written, 2 bad command line, 3 bad description, 4 no terminal, 128+N\n"
+    "killed by signal N.\n"
     "See entry-form(1) for the description format.\n";
 
+// Messages may quote what the user gave: kept to one line and free of
+// control characters, as the reader's are.
+void Say(const std::string& what) {
+  std::string line = "entry-form: ";
+  for (char c : what) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      line += buf;
+    } else {
+      line += c;
+    }
+  }
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+}
+
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "entry-form: %s (try 'entry-form --help')\n", what.c_str());
+  Say(what + " (try 'entry-form --help')");
+  return kExitUsage;
+}
+
+// A command line that is well formed but asks for what the description
+// cannot take: the help would not say more.
+int Refuse(const std::string& what) {
+  Say(what);
   return kExitUsage;
 }
 
@@ -72,16 +109,20 @@ struct Options {
   int output_fd = STDOUT_FILENO;
   bool records = false;
   std::vector<std::pair<std::string, std::string>> sets;
+  std::string values_from;  // empty: none
+  std::string prefix;
   std::string file;
 };
 
 // Parses the command line; returns -1 to go on, else the exit status.
 int ParseOptions(int argc, char** argv, Options& o) {
-  enum { kOutputFd = 256, kVersion };
+  enum { kOutputFd = 256, kVersion, kValuesFrom, kPrefix };
   static const option kLong[] = {
       {"output", required_argument, nullptr, 'o'},
       {"output-fd", required_argument, nullptr, kOutputFd},
       {"set", required_argument, nullptr, 's'},
+      {"values-from", required_argument, nullptr, kValuesFrom},
+      {"prefix", required_argument, nullptr, kPrefix},
       {"records", no_argument, nullptr, 'r'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
@@ -95,7 +136,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
       case 'o': {
         const auto f = entry_form::ParseFormat(optarg);
         if (!f) return Usage(std::string("unknown output format '") + optarg +
-                             "' (lines, shell, json or csv)");
+                             "' (lines, shell, json, csv or nul)");
         o.format = *f;
         break;
       }
@@ -117,6 +158,14 @@ int ParseOptions(int argc, char** argv, Options& o) {
         o.sets.emplace_back(std::string(optarg, static_cast<size_t>(eq - optarg)), std::string(eq + 1));
         break;
       }
+      case kValuesFrom:
+        if (!o.values_from.empty()) return Usage("--values-from may be given once");
+        if (*optarg == '\0') return Usage("--values-from needs a file name");
+        o.values_from = optarg;
+        break;
+      case kPrefix:
+        o.prefix = optarg;
+        break;
       case 'r':
         o.records = true;
         break;
@@ -138,8 +187,49 @@ int ParseOptions(int argc, char** argv, Options& o) {
   if (argc - optind > 1) return Usage(std::string("only one FILE, not also '") + argv[optind + 1] + "'");
   o.file = argv[optind];
   if (o.records && o.format == entry_form::Format::kShell)
-    return Usage("--output shell holds one record; use csv, json or lines with --records");
+    return Usage("--output shell holds one record; use csv, json, nul or lines with --records");
+  if (o.file == "-" && o.values_from == "-")
+    return Usage("the description and --values-from cannot both come from standard input");
   return -1;
+}
+
+// Puts `utf8` into field `name` of `initial`, checked as the field would
+// check it typed; "" or why not.
+std::string SetValue(const entry_form::Description& d, const std::string& name,
+                     const std::string& utf8, std::vector<std::string>& initial) {
+  const int i = entry_form::FindField(d, name);
+  if (i < 0) return "the description has no field '" + name + "'";
+  const entry_form::FieldSpec& f = d.fields[static_cast<size_t>(i)];
+  std::string bad;
+  const std::optional<std::string> value = entry_form::Utf8ToCp437(utf8, true, &bad);
+  if (!value) return name + ": the value holds " + bad;
+  if (value->size() > f.picture.size())
+    return name + ": the value is " + std::to_string(value->size()) +
+           " characters long; the field holds " + std::to_string(f.picture.size());
+  if (const std::string why = entry_form::PictureRefusal(f, *value); !why.empty())
+    return name + ": " + entry_form::Cp437ToUtf8(why);
+  initial[static_cast<size_t>(i)] = *value;
+  return "";
+}
+
+// The names as written: with the prefix, and for -o shell never one a
+// shell keeps for itself.  "" or why not.
+std::string OutputNames(const entry_form::Description& d, const Options& o,
+                        std::vector<std::string>& names) {
+  for (const entry_form::FieldSpec& f : d.fields) names.push_back(o.prefix + f.name);
+  if (o.format != entry_form::Format::kShell) return "";
+  if (!o.prefix.empty() && !std::all_of(o.prefix.begin(), o.prefix.end(), [](char c) {
+        return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      }))
+    return "--prefix '" + o.prefix + "' is not made of letters, digits and _";
+  if (!o.prefix.empty() && o.prefix[0] >= '0' && o.prefix[0] <= '9')
+    return "--prefix '" + o.prefix + "' starts with a digit: no shell name does";
+  for (size_t i = 0; i < names.size(); ++i)
+    if (entry_form::IsShellVariable(names[i]))
+      return "field '" + d.fields[i].name + "': " + names[i] +
+             " is the shell's own variable and -o shell would overwrite it; rename the field "
+             "or give --prefix (say --prefix form_, for form_" + d.fields[i].name + ")";
+  return "";
 }
 
 }  // namespace
@@ -152,30 +242,39 @@ int main(int argc, char** argv) {
   const std::optional<entry_form::Description> d =
       entry_form::ReadDescriptionFile(o.file, error);
   if (!d) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    Say(error);
     return kExitDescription;
   }
 
+  std::vector<std::string> names;
+  if (const std::string why = OutputNames(*d, o, names); !why.empty()) return Refuse(why);
+
   std::vector<std::string> initial;
   for (const entry_form::FieldSpec& f : d->fields) initial.push_back(f.value);
-  for (const auto& [name, utf8] : o.sets) {
-    const int i = entry_form::FindField(*d, name);
-    if (i < 0) return Usage("--set: the description has no field '" + name + "'");
-    std::string bad;
-    const std::optional<std::string> value = entry_form::Utf8ToCp437(utf8, true, &bad);
-    if (!value) return Usage("--set " + name + ": the value holds " + bad);
-    const size_t room = d->fields[static_cast<size_t>(i)].picture.size();
-    if (value->size() > room)
-      return Usage("--set " + name + ": the value is " + std::to_string(value->size()) +
-                   " characters long; the field holds " + std::to_string(room));
-    initial[static_cast<size_t>(i)] = *value;
+  if (!o.values_from.empty()) {
+    const std::optional<std::string> text =
+        entry_form::ReadInput(o.values_from, entry_form::InputKind::kFileOrPipe, error);
+    if (!text) return Refuse("--values-from: " + error);
+    const std::optional<entry_form::NamedValues> given =
+        entry_form::ParseValues(*text, entry_form::InputName(o.values_from), error);
+    if (!given) return Refuse("--values-from: " + error);
+    for (const auto& [name, utf8] : *given)
+      if (const std::string why = SetValue(*d, name, utf8, initial); !why.empty())
+        return Refuse("--values-from " + entry_form::InputName(o.values_from) + ": " + why);
   }
+  // --set after the file: the command line has the last word.
+  for (const auto& [name, utf8] : o.sets)
+    if (const std::string why = SetValue(*d, name, utf8, initial); !why.empty())
+      return Refuse("--set " + why);
 
-  std::unique_ptr<con::GridConsole> terminal = con::OpenTerminalConsole(error);
+  std::unique_ptr<con::TerminalConsole> terminal = con::OpenTerminal(error);
   if (!terminal) {
-    std::fprintf(stderr, "entry-form: %s\n", error.c_str());
+    Say(error);
     return kExitNoTerminal;
   }
+  // A script's terminal is its user's: after the form it shows what it
+  // showed before, with nothing of the form left in its scrollback.
+  terminal->SetKeepLastScreen(false);
   con::Install(terminal.get());
   entry_form::RunResult result = entry_form::RunForm(*d, initial, o.records);
   // The terminal is given back before anything is written, so values sent
@@ -184,8 +283,6 @@ int main(int argc, char** argv) {
   terminal.reset();
   if (!result.done) return kExitCancelled;
 
-  std::vector<std::string> names;
-  for (const entry_form::FieldSpec& f : d->fields) names.push_back(f.name);
   for (auto& record : result.records)
     for (std::string& v : record) v = entry_form::Cp437ToUtf8(v);
   std::string out;
@@ -194,9 +291,13 @@ int main(int argc, char** argv) {
     case entry_form::Format::kShell: out = entry_form::FormatShell(names, result.records.front()); break;
     case entry_form::Format::kJson: out = entry_form::FormatJson(names, result.records, o.records); break;
     case entry_form::Format::kCsv: out = entry_form::FormatCsv(names, result.records); break;
+    case entry_form::Format::kNul: out = entry_form::FormatNul(names, result.records); break;
   }
+  // A reader that has gone away is a failure to report, not a signal that
+  // ends the program without a word.
+  signal(SIGPIPE, SIG_IGN);
   if (!WriteAll(o.output_fd, out)) {
-    std::fprintf(stderr, "entry-form: cannot write the values: %s\n", std::strerror(errno));
+    Say(std::string("cannot write the values: ") + std::strerror(errno));
     return kExitCancelled;
   }
   return kExitDone;

@@ -1,10 +1,12 @@
 #include "tools/entry-form/runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <regex>
 
 #include "console/console.h"
+#include "entry/alerts.h"
 #include "entry/edit_loop.h"
 #include "entry/keys.h"
 #include "entry/picture.h"
@@ -16,7 +18,9 @@ namespace entry_form {
 namespace {
 
 constexpr con::KeyWord kKeyF10 = 0x4400;
+constexpr con::KeyWord kKeyF8 = 0x4200;
 constexpr uint8_t kErrPattern = 100;
+constexpr uint8_t kCmdDeleteRecord = entry::cmdUser1;  // F8, ends the run unchecked
 constexpr int kMessageCol = 2;
 constexpr int kMessageWidth = con::Console::kCols - kMessageCol;  // columns 2 to 79
 
@@ -25,6 +29,9 @@ struct Session {
   const Description* description = nullptr;
   bool several = false;
   size_t record = 0, records = 1;
+  entry::EntryScreen* screen = nullptr;
+  std::vector<entry::ShortString<255>>* values = nullptr;  // the record on screen
+  const std::vector<std::string>* initial = nullptr;
 };
 Session g_session;
 
@@ -44,6 +51,51 @@ bool Blank(const FieldSpec& f, std::string_view value) {
   return true;
 }
 
+bool IsNumberPicture(std::string_view picture) {
+  return picture.find_first_of(".$,") != std::string_view::npos;
+}
+
+// The whole value, as written, must match; a blank one is left to
+// `required`.
+bool PatternAccepts(const FieldSpec& f, std::string_view value) {
+  if (!f.has_pattern || Blank(f, value)) return true;
+  const std::string text = OutputValue(f, value);
+  try {
+    return std::regex_match(text, f.pattern);
+  } catch (const std::regex_error&) {
+    // Too complex to decide: refused like a mismatch, never a crash.
+    return false;
+  }
+}
+
+// The record on screen, as its variables hold it now.
+std::vector<std::string> ShownValues() {
+  std::vector<std::string> v;
+  for (const auto& value : *g_session.values) v.emplace_back(value.View());
+  return v;
+}
+
+bool Untouched(const std::vector<std::string>& record) {
+  const Description& d = *g_session.description;
+  for (size_t i = 0; i < record.size(); ++i)
+    if (OutputValue(d.fields[i], record[i]) != OutputValue(d.fields[i], (*g_session.initial)[i]))
+      return false;
+  return true;
+}
+
+// A required field holds the user in it only in a record that has been
+// touched: an untouched one (a fresh record after the last) may be left in
+// any direction, and is dropped.  With one record there is nothing to drop.
+void UpdateRequired() {
+  const bool hold = !g_session.several || !Untouched(ShownValues());
+  size_t i = 0;
+  for (entry::EntryField* f = g_session.screen->FirstField; f; f = f->Next, ++i) {
+    if (!g_session.description->fields[i].required) continue;
+    if (hold) f->Options |= entry::foRequired;
+    else f->Options &= static_cast<uint16_t>(~entry::foRequired);
+  }
+}
+
 // Writes `text` from the message column to column 79 of `row`, blanking the
 // rest, so a shorter text leaves nothing of a longer one behind.
 void ShowLine(int row, std::string_view text, uint8_t attr) {
@@ -58,7 +110,7 @@ void ShowLine(int row, std::string_view text, uint8_t attr) {
 void ShowStatus() {
   std::string line = "F10: done   Esc: cancel   F1: help";
   if (g_session.several) {
-    line = "F10: done  Esc: cancel  F1: help  PgDn/PgUp: record";
+    line = "F10: done  Esc: cancel  F1: help  F8: delete  PgDn/PgUp";
     const std::string count = "Record " + std::to_string(g_session.record + 1) + " of " +
                               std::to_string(g_session.records);
     // The count ends at column 79; it is never pushed off by the keys.
@@ -78,6 +130,7 @@ void ShowError(entry::EntryScreen& /*screen*/, uint8_t /*number*/, const entry::
 void AfterEdit(entry::EntryScreen& /*screen*/) {
   ShowLine(kErrorRow, "", g_session.description->colours.prompt);
   ShowStatus();
+  if (g_session.several) UpdateRequired();
 }
 
 void ShowHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t help_index) {
@@ -91,15 +144,7 @@ void ShowHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t help_index) {
 // blank value is left to `required`.
 bool MatchesPattern(const entry::EntryField& field, uint8_t& number, entry::PStr& message) {
   const FieldSpec& f = g_session.description->fields.at(field.HelpIndex - 1);
-  if (Blank(f, field.EditBuf->View())) return true;
-  const std::string text = Trimmed(field.EditBuf->View());
-  bool matched = false;
-  try {
-    matched = std::regex_match(text, f.pattern);
-  } catch (const std::regex_error&) {
-    // Too complex to decide: refused like a mismatch, never a crash.
-  }
-  if (matched) return true;
+  if (PatternAccepts(f, field.EditBuf->View())) return true;
   number = kErrPattern;
   message.Assign(f.message);
   return false;
@@ -129,6 +174,7 @@ void BuildScreen(entry::EntryScreen& screen, const Description& d,
   entry::SetSkipAttr(d.colours.skipped, d.colours.skipped);  // after the setters that set it too
   entry::engine.HelpRoutine = &ShowHelp;
   entry::AddCommand(entry::cmdDone, 1, kKeyF10, 0);
+  if (g_session.several) entry::AddCommand(kCmdDeleteRecord, 1, kKeyF8, 0);
 
   entry::InitEntryScreen(screen);
   entry::SetWrapMode(screen, static_cast<uint8_t>(d.wrap));
@@ -148,7 +194,10 @@ void BuildScreen(entry::EntryScreen& screen, const Description& d,
                           static_cast<uint16_t>(i + 1), f.has_pattern ? &MatchesPattern : nullptr,
                           values[i].Var());
     entry::EntryField& added = *screen.LastField;
-    if (f.masked) added.Options |= entry::foMasked;
+    // A masked value is a secret: its blanks are part of it.
+    if (f.masked) added.Options = static_cast<uint16_t>((added.Options | entry::foMasked) & ~entry::foTrim);
+    if (!f.auto_advance)
+      added.Options &= static_cast<uint16_t>(~(entry::foLeaveLeft | entry::foLeaveRight));
     if (f.skipped) added.Options |= entry::foSkip;
     if (f.protect) added.Options |= entry::foProtected;
     added.PadChar = f.pad;
@@ -159,62 +208,162 @@ void BuildScreen(entry::EntryScreen& screen, const Description& d,
   entry::SetClearFirstOption(false);
 }
 
+// Asks `question` on row 24 and reads one key: true for y or Y.  Row 24
+// is blank again afterwards.
+bool Confirm(const std::string& question) {
+  const Description& d = *g_session.description;
+  con::Console& c = con::Get();
+  ShowLine(kErrorRow, question, d.colours.error);
+  c.GotoXY(kMessageCol + static_cast<int>(std::min<size_t>(question.size(), kMessageWidth - 1)),
+           kErrorRow);
+  const con::KeyWord key = entry::ReadKeyFromHook();
+  ShowLine(kErrorRow, "", d.colours.prompt);
+  const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+  return ch == 'y' || ch == 'Y';
+}
+
 }  // namespace
+
+std::string OutputValue(const FieldSpec& f, std::string_view value) {
+  if (Blank(f, value)) return "";
+  if (!f.masked) return Trimmed(value);
+  return std::string(value.substr(0, value.find_last_not_of(' ') + 1));
+}
+
+std::string PictureRefusal(const FieldSpec& f, std::string_view value) {
+  if (Blank(f, value) || value.size() > f.picture.size()) return "";
+  const entry::PStr picture(f.picture);
+  entry::PStr text(value);
+  // A shorter value is laid into the picture as the field loads it.
+  if (text.Length() < picture.Length()) {
+    const uint16_t options = static_cast<uint16_t>((IsNumberPicture(f.picture) ? entry::foNumberStyle : 0) |
+                                                   (f.numeric ? entry::foNumeric : 0));
+    entry::FormatValue(picture, text, text, options);
+  }
+  // A number picture's literals move with the number (a separator gives
+  // way to a blank, a currency sign floats): only its edit positions are
+  // fixed.  A text picture's literals stand where the picture has them.
+  const bool number = IsNumberPicture(f.picture);
+  for (int i = 1; i <= picture.Length(); ++i) {
+    const uint8_t p = picture[i];
+    uint8_t ch = i <= text.Length() ? text[i] : ' ';
+    if (number && !entry::IsEditChar(p)) continue;
+    const bool fits = entry::IsEditChar(p) ? entry::CharFits(p, ch, false) : ch == p;
+    if (fits) continue;
+    std::string why = "position " + std::to_string(i) + " of the picture " + f.picture;
+    why += entry::IsEditChar(p) ? " does not take '" + std::string(1, static_cast<char>(text[i])) + "'"
+                                : " must be '" + std::string(1, static_cast<char>(p)) + "'";
+    return why;
+  }
+  return "";
+}
+
+std::optional<Invalid> FirstInvalid(const Description& d, const std::vector<std::string>& values) {
+  for (size_t i = 0; i < d.fields.size() && i < values.size(); ++i) {
+    const FieldSpec& f = d.fields[i];
+    // What the user cannot change cannot be put right either.
+    if (f.protect || f.skipped) continue;
+    if (f.required && Blank(f, values[i])) return Invalid{i, entry::kMsgRequired};
+    if (std::string why = PictureRefusal(f, values[i]); !why.empty()) {
+      why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+      return Invalid{i, why + "."};
+    }
+    if (!PatternAccepts(f, values[i])) return Invalid{i, f.message};
+  }
+  return std::nullopt;
+}
 
 RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
                   bool several_records) {
-  g_session = Session{&d, several_records, 0, 1};
   // One variable per field for the record on screen; 255 characters hold
   // any picture.  The engine keeps pointers into them: the vector never
   // grows after the fields are added.
   std::vector<entry::ShortString<255>> values(d.fields.size());
+  entry::EntryScreen screen;
+  g_session = Session{&d, several_records, 0, 1, &screen, &values, &initial};
   RunResult result;
-  result.records.push_back(initial);
+  std::vector<std::vector<std::string>>& records = result.records;
+  records.push_back(initial);
+  size_t& at = g_session.record;
   auto load = [&](size_t r) {
-    for (size_t i = 0; i < values.size(); ++i) values[i].Assign(result.records[r][i]);
+    at = r;
+    g_session.records = records.size();
+    for (size_t i = 0; i < values.size(); ++i) values[i].Assign(records[r][i]);
+    UpdateRequired();
+    ShowStatus();
   };
-  load(0);
 
   PaintFrame(d);
-  entry::EntryScreen screen;
   BuildScreen(screen, d, values);
+  load(0);
 
   uint16_t start = 0;
   for (;;) {
     const uint8_t code = entry::EditScreen(screen, start, false);
     start = screen.CurFieldNum;
-    std::vector<std::string>& shown = result.records[g_session.record];
-    for (size_t i = 0; i < values.size(); ++i) shown[i] = std::string(values[i].View());
-    if (code == entry::cmdDone) {
-      result.done = true;
-      break;
-    }
+    records[at] = ShownValues();
     // No field the cursor can go to gives cmdNone at once, every time: the
     // reader refuses such descriptions, and this keeps the loop from spinning.
-    if (code == entry::cmdQuit || code == entry::cmdNone) break;
+    if (code == entry::cmdNone) break;
+    if (code == entry::cmdQuit) {
+      if (!several_records) break;
+      size_t touched = 0;
+      for (const auto& r : records) touched += Untouched(r) ? 0 : 1;
+      if (touched == 0 ||
+          Confirm("Discard " + std::to_string(touched) + (touched == 1 ? " record" : " records") +
+                  "? (y/n)"))
+        break;
+      continue;
+    }
+    if (code == entry::cmdDone) {
+      // Untouched records go; every other one must pass every check.
+      if (several_records)
+        for (size_t r = records.size(); r-- > 0;)
+          if (Untouched(records[r])) records.erase(records.begin() + static_cast<std::ptrdiff_t>(r));
+      std::optional<Invalid> bad;
+      size_t bad_record = 0;
+      for (; bad_record < records.size() && !bad; ++bad_record) bad = FirstInvalid(d, records[bad_record]);
+      if (!bad) {
+        result.done = true;
+        break;
+      }
+      if (records.empty()) records.push_back(initial);
+      load(bad_record - 1);
+      start = static_cast<uint16_t>(bad->field);
+      ShowLine(kErrorRow, bad->message, d.colours.error);
+      if (screen.BeepOnError) entry::Beep();
+      continue;
+    }
     if (code == entry::cmdUser0) {  // Enter on a protected field: on to the next
       start = static_cast<uint16_t>((screen.CurFieldNum + 1) % screen.FieldCount);
       continue;
     }
     if (!several_records) continue;
-    if (code == entry::cmdNextRecord) {
-      if (g_session.record + 1 == result.records.size()) result.records.push_back(initial);
-      ++g_session.record;
-    } else if (code == entry::cmdPrevRecord && g_session.record > 0) {
-      --g_session.record;
-    } else {
-      continue;
+    const bool untouched = Untouched(records[at]);
+    if (code == kCmdDeleteRecord) {
+      if (!untouched && !Confirm("Delete this record? (y/n)")) continue;
+      records.erase(records.begin() + static_cast<std::ptrdiff_t>(at));
+      if (records.empty()) records.push_back(initial);
+      load(std::min(at, records.size() - 1));
+      start = 0;
+    } else if (code == entry::cmdNextRecord) {
+      // A fresh record after the last is made only from one that holds
+      // something; an untouched one stays the last.
+      if (at + 1 == records.size() && untouched) continue;
+      if (at + 1 == records.size()) records.push_back(initial);
+      load(at + 1);
+      start = 0;
+    } else if (code == entry::cmdPrevRecord && at > 0) {
+      // An untouched last record is dropped when left.
+      if (untouched && at + 1 == records.size()) records.pop_back();
+      load(at - 1);
+      start = 0;
     }
-    g_session.records = result.records.size();
-    load(g_session.record);
-    start = 0;
-    ShowStatus();
   }
   entry::DisposeEntryScreen(screen);
-  for (auto& record : result.records)
-    for (size_t i = 0; i < record.size(); ++i)
-      record[i] = Blank(d.fields[i], record[i]) ? "" : Trimmed(record[i]);
-  if (!result.done) result.records.clear();
+  for (auto& record : records)
+    for (size_t i = 0; i < record.size(); ++i) record[i] = OutputValue(d.fields[i], record[i]);
+  if (!result.done) records.clear();
   return result;
 }
 

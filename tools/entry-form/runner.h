@@ -2,12 +2,22 @@
 // on row 1, the fields, validation and engine errors on row 24, a field's
 // help (F1) and otherwise the keys and the record number on row 25.
 //
-// F10, Ctrl-Enter and Ctrl-K D end with "done"; Esc and Ctrl-C cancel.
+// F10, Ctrl-Enter and Ctrl-K D end with "done" once every field of every
+// record kept passes its checks (required, pattern, the picture's classes),
+// visited or not; the first that fails is made current with its message.
+// Esc and Ctrl-C cancel.
+//
 // With several records, PgDn goes to the next record (a new one, holding the
-// initial values, after the last) and PgUp to the previous one.
+// initial values, after the last) and PgUp to the previous one, F8 deletes
+// the record on screen (asking first when it holds anything).  A record
+// still holding its initial values is untouched: it may be left whatever
+// its required fields hold, and it is never part of the result.  Esc with
+// touched records asks "Discard N records? (y/n)" on row 24.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/entry-form/description.h"
@@ -21,10 +31,29 @@ inline constexpr int kStatusRow = 25;
 struct RunResult {
   bool done = false;  // false: cancelled
   // Every record, each with a value per field in the description's order:
-  // code page 437 bytes without leading and trailing blanks; "" for a field
-  // whose picture's edit positions are all blank.
+  // code page 437 bytes without leading and trailing blanks (a masked
+  // field's keeps its leading ones: see OutputValue); "" for a field whose
+  // picture's edit positions are all blank.
   std::vector<std::vector<std::string>> records;
 };
+
+// A field's value as written: "" when blank, else trimmed; a masked value
+// keeps its leading and inner blanks as typed (its trailing ones cannot be
+// told from the field's free cells).
+std::string OutputValue(const FieldSpec& f, std::string_view value);
+
+// Why `value` (code page 437, as the field would show it, at most as long
+// as the picture) cannot stand in field `f`: a character at a position
+// whose class does not take it.  "" when it can, or when it is blank.
+std::string PictureRefusal(const FieldSpec& f, std::string_view value);
+
+// The first field the user can edit whose value breaks one of its checks,
+// with the message to show; nothing when every field passes.
+struct Invalid {
+  size_t field = 0;
+  std::string message;
+};
+std::optional<Invalid> FirstInvalid(const Description& d, const std::vector<std::string>& values);
 
 // `initial` holds a value per field (the description's values after any
 // overrides).  Sets engine-wide defaults, the help routine and a key binding

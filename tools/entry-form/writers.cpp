@@ -9,6 +9,7 @@ std::optional<Format> ParseFormat(std::string_view word) {
   if (word == "shell") return Format::kShell;
   if (word == "json") return Format::kJson;
   if (word == "csv") return Format::kCsv;
+  if (word == "nul") return Format::kNul;
   return std::nullopt;
 }
 
@@ -44,6 +45,27 @@ std::string FormatShell(const std::vector<std::string>& names, const Record& rec
     out += '\n';
   }
   return out;
+}
+
+bool IsShellVariable(std::string_view name) {
+  // POSIX sh, bash, dash and ksh's own, and those the C library and common
+  // commands read from the environment.
+  static constexpr std::string_view kNames[] = {
+      "BASH", "BASHOPTS", "BASHPID", "CDPATH", "COLUMNS", "DIRSTACK", "EDITOR", "ENV", "EPOCHREALTIME",
+      "EPOCHSECONDS", "EUID", "FCEDIT", "FIGNORE", "FUNCNAME", "GLOBIGNORE", "GROUPS", "HOME",
+      "HOSTFILE", "HOSTNAME", "HOSTTYPE", "IFS", "IGNOREEOF", "INPUTRC", "LANG", "LANGUAGE",
+      "LINENO", "LINES", "LOGNAME", "MACHTYPE", "MAIL", "MAILCHECK", "MAILPATH", "OLDPWD",
+      "OPTARG", "OPTERR", "OPTIND", "OSTYPE", "PAGER", "PATH", "PIPESTATUS", "POSIXLY_CORRECT",
+      "PPID", "PROMPT_COMMAND", "PS0", "PS1", "PS2", "PS3", "PS4", "PWD", "RANDOM", "REPLY",
+      "SECONDS", "SHELL", "SHELLOPTS", "SHLVL", "SRANDOM", "TERM", "TIMEFORMAT", "TMOUT",
+      "TMPDIR", "TZ", "UID", "USER", "VISUAL"};
+  static constexpr std::string_view kPrefixes[] = {"BASH_", "COMP_", "HIST", "LC_", "LD_",
+                                                   "READLINE_"};
+  for (std::string_view n : kNames)
+    if (name == n) return true;
+  for (std::string_view p : kPrefixes)
+    if (name.substr(0, p.size()) == p) return true;
+  return name == "_";
 }
 
 std::string FormatJson(const std::vector<std::string>& names, const std::vector<Record>& records,
@@ -90,6 +112,18 @@ std::string FormatCsv(const std::vector<std::string>& names, const std::vector<R
   std::string out;
   AppendCsvRow(out, names);
   for (const Record& r : records) AppendCsvRow(out, r);
+  return out;
+}
+
+std::string FormatNul(const std::vector<std::string>& names, const std::vector<Record>& records) {
+  std::string out;
+  for (const Record& r : records)
+    for (size_t i = 0; i < names.size() && i < r.size(); ++i) {
+      out += names[i];
+      out += '=';
+      out += r[i];
+      out += '\0';
+    }
   return out;
 }
 

@@ -1,5 +1,5 @@
 // The values of a finished entry screen as text for a script: one value a
-// line, shell assignments, JSON, or CSV.  Pure functions: the caller writes
+// line, shell assignments, JSON, CSV or NUL-ended name=value records.  Pure functions: the caller writes
 // the result where it belongs.
 //
 // Names are shell identifiers; values are UTF-8 and may hold any byte but
@@ -14,11 +14,11 @@
 
 namespace entry_form {
 
-enum class Format { kLines, kShell, kJson, kCsv };
+enum class Format { kLines, kShell, kJson, kCsv, kNul };
 
 using Record = std::vector<std::string>;
 
-// "lines", "shell", "json" or "csv"; nothing for any other word.
+// "lines", "shell", "json", "csv" or "nul"; nothing for any other word.
 std::optional<Format> ParseFormat(std::string_view word);
 
 // `value` in single quotes, each quote inside as '\'' : the shell takes
@@ -30,6 +30,11 @@ std::string ShellQuote(std::string_view value);
 std::string FormatLines(const std::vector<Record>& records);
 // name='value' lines of one record, safe to eval.
 std::string FormatShell(const std::vector<std::string>& names, const Record& record);
+// Whether a shell gives `name` a meaning of its own (PATH, IFS, HOME, PS1,
+// UID, the LC_ and BASH names, ...): assigning it changes how the script or
+// the commands it runs behave, or fails outright for a read-only one.
+bool IsShellVariable(std::string_view name);
+
 // One JSON object of the one record, or with `json_lines` one object a line
 // per record.  Values stay strings, as displayed.
 std::string FormatJson(const std::vector<std::string>& names, const std::vector<Record>& records,
@@ -38,5 +43,8 @@ std::string FormatJson(const std::vector<std::string>& names, const std::vector<
 // ends; a value holding a comma, a quote, CR or LF is quoted, its quotes
 // doubled.
 std::string FormatCsv(const std::vector<std::string>& names, const std::vector<Record>& records);
+// name=value, each ended by a NUL byte, record after record: values may
+// hold newlines (no value holds a NUL).
+std::string FormatNul(const std::vector<std::string>& names, const std::vector<Record>& records);
 
 }  // namespace entry_form

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Start values handed in as text rather than on the command line, where
+// `ps` shows them: `name=value` lines, or one JSON object whose members are
+// strings (numbers and booleans are taken as their JSON text).
+//
+// In lines, blank lines and lines starting with # are passed over; a value
+// runs to the end of its line (a CR before the LF is dropped), so a value
+// holding a newline needs the JSON form.  Names are not looked up here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace entry_form {
+
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
+
+// The pairs of `text` in their order; on failure nothing, and `error` one
+// line "NAME:LINE: what is wrong" (NAME being `source`).
+std::optional<NamedValues> ParseValues(std::string_view text, std::string_view source,
+                                       std::string& error);
+
+}  // namespace entry_form
