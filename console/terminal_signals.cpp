@@ -101,7 +101,7 @@ bool HasHandler(const struct sigaction& sa) {
 // back and the signal is raised again, so the process ends by this very
 // signal (with a core dump where that is its default) and the parent sees
 // which.
-extern "C" void OnEndingSignal(int sig, siginfo_t* info, void* context) {
+void OnEndingSignal(int sig, siginfo_t* info, void* context) {
   const int saved = errno;
   RestoreFromSignal();
   RemoveRegisteredFile();
@@ -128,21 +128,21 @@ extern "C" void OnEndingSignal(int sig, siginfo_t* info, void* context) {
   _exit(128 + sig);  // not reached: nothing can stop the default action
 }
 
-extern "C" void OnResize(int) {
+void OnResize(int) {
   int saved = errno;
   g_sig.winch = 1;
   CutWaitShort();
   errno = saved;
 }
 
-extern "C" void OnContinue(int) {
+void OnContinue(int) {
   int saved = errno;
   g_sig.cont = 1;
   CutWaitShort();
   errno = saved;
 }
 
-extern "C" void OnStop(int sig) {
+void OnStop(int sig) {
   int saved = errno;
   if (g_sig.active) {
     RestoreFromSignal();
