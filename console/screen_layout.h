@@ -34,7 +34,7 @@ struct PhysicalFrame {
   uint16_t cursor_shape = kCursorHidden;
   bool notice = false;  // the size notice shows instead of the form
 
-  Cell At(int row, int col) const { return cells[(row - 1) * cols + (col - 1)]; }
+  Cell At(int row, int col) const { return cells[static_cast<size_t>((row - 1) * cols + (col - 1))]; }
   std::string RowText(int row) const;   // code page 437 bytes, `cols` of them
   std::string RowAttrs(int row) const;
 };

@@ -31,7 +31,7 @@ struct EditLayout {
   // there is none).
   uint8_t FormatSlotChar = 0;
 
-  bool Editable(int p) const { return p >= 1 && p <= Length && Mask[p]; }
+  bool Editable(int p) const { return p >= 1 && p <= Length && Mask[static_cast<size_t>(p)]; }
   // Nothing to edit: no editable position, or none left once the "$" and
   // "," positions before the digits are kept free.  FirstPos and LastPos
   // are then both 0 and no position is editable.

@@ -56,14 +56,14 @@ class PStr {
     int len = b_[0];
     if (pos < 1 || pos > len || count <= 0) return;
     count = std::min(count, len - pos + 1);
-    std::memmove(b_ + pos, b_ + pos + count, len - pos - count + 1);
+    std::memmove(b_ + pos, b_ + pos + count, static_cast<size_t>(len - pos - count + 1));
     b_[0] = static_cast<uint8_t>(len - count);
   }
   // Inserts `c` before 1-based `pos` (1..length+1); a full string drops it.
   void Insert(int pos, uint8_t c) {
     int len = b_[0];
     if (pos < 1 || pos > len + 1 || len >= kMax) return;
-    std::memmove(b_ + pos + 1, b_ + pos, len - pos + 1);
+    std::memmove(b_ + pos + 1, b_ + pos, static_cast<size_t>(len - pos + 1));
     b_[pos] = c;
     b_[0] = static_cast<uint8_t>(len + 1);
   }
@@ -119,7 +119,7 @@ struct StrVar {
 template <int N>
 struct ShortString {
   static_assert(N >= 1 && N <= 255);
-  uint8_t bytes[N + 1] = {};
+  uint8_t bytes[static_cast<size_t>(N) + 1] = {};
 
   StrVar Var() { return StrVar{bytes, static_cast<uint8_t>(N)}; }
   std::string_view View() const {
