@@ -444,9 +444,13 @@ bool KeyDecoder::ParseCandidate(std::string_view rest, bool final, size_t& lengt
   }
   const std::string_view unit = rest.substr(0, u.length);
   if (unit == kPasteEnd) {
-    // The end the cut paste lacked: keys count again from here on.
+    // The end the cut paste lacked: keys count again from here on.  Its
+    // bytes still come out, as nothing, so every byte fed is accounted for.
     candidate_ = false;
     paste_cut_ = false;
+    DecodedInput end = Ignored();
+    end.bytes.assign(unit);
+    out_.push_back(std::move(end));
     length = u.length;
     return true;
   }
