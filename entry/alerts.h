@@ -2,7 +2,8 @@
 // An error goes to the screen's ErrorHook when one is installed, otherwise
 // the user hears the beep (engine.BeepFrequency Hz for engine.BeepDuration
 // ms).  Fatal errors (while a screen is built) end the program with exit
-// code 1; see EntryFatalError in screen.h.
+// code 1, unless engine.FatalErrorHandler throws first; see EntryFatalError
+// in screen.h.
 #pragma once
 
 #include <cstdint>

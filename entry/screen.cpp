@@ -177,6 +177,9 @@ void DisposeEntryScreen(EntryScreen& screen) {
 }
 
 void EntryFatalError(EntryScreen& screen, uint8_t number, const PStr& message) {
+  // Every caller reports before it changes the screen, so a handler that
+  // throws leaves the screen whole.
+  if (engine.FatalErrorHandler != nullptr) engine.FatalErrorHandler(number, message);
   if (!message.Empty() && screen.ErrorHook != nullptr)
     screen.ErrorHook(screen, number, message);
   else

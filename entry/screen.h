@@ -131,6 +131,9 @@ void StringConverter(EntryField& field, bool store);
 
 void DisposeEntryScreen(EntryScreen& screen);
 
+// Misuse while a screen is built: engine.FatalErrorHandler first, if any
+// (it may throw); then the screen's ErrorHook (with a message) or the beep,
+// and the program ends with exit code 1.
 [[noreturn]] void EntryFatalError(EntryScreen& screen, uint8_t number, const PStr& message);
 
 // Default colour setters; each passes its colour through the console's

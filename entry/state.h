@@ -20,6 +20,11 @@ using KeyWord = con::KeyWord;
 using KeyHook = KeyWord (*)();
 // Help routine: (kind, context, help index); the editors pass 4 and nullptr.
 using HelpProc = void (*)(uint16_t kind, const void* context, uint16_t help_index);
+// A program's own answer to misuse while a screen is built (see
+// EntryFatalError): given the error's number and text, it may throw, and
+// the screen is then as it was before the call that failed.  If it
+// returns, the engine ends the program as it does without one.
+using FatalHandler = void (*)(uint8_t number, const PStr& message);
 
 // Size of the key table area and the zero byte after it that is never written.
 inline constexpr int kKeyTableCapacity = 240;
@@ -53,6 +58,7 @@ struct EngineState {
   // --- alerts
   uint16_t BeepFrequency = 700;
   uint16_t BeepDuration = 100;
+  FatalHandler FatalErrorHandler = nullptr;  // none: misuse ends the program
 
   // --- pictures
   PStr CurrencyLeft = PStr("$");  // at most 5 characters

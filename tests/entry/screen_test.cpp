@@ -512,3 +512,42 @@ TEST_F(ScreenTest, ConverterNeverTouchesBytesBeyondTheVariable) {
 }
 
 }  // namespace
+
+// A program's fatal handler that throws turns misuse into an error it can
+// catch: the screen keeps the fields it had and takes more, nothing is
+// reported or heard the default way, and a reset takes the handler away.
+struct Misuse {
+  uint8_t number;
+  std::string text;
+};
+void ThrowingHandler(uint8_t number, const PStr& message) { throw Misuse{number, message.Str()}; }
+
+TEST_F(ScreenTest, AThrowingFatalHandlerLeavesTheScreenWhole) {
+  Add("XXXX", 1, 1, 4);
+  entry::engine.FatalErrorHandler = &ThrowingHandler;
+  ShortString<2> small;
+  struct Case {
+    const char* what;
+    std::function<void()> misuse;
+    uint8_t number;
+  } cases[] = {
+      {"variable shorter than its picture", [&] { Add("XXXXX", 2, 1, 5, small.Var()); }, 2},
+      {"field below the window", [&] { Add("XXXX", 26, 1, 4); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.misuse();
+      ADD_FAILURE() << "returned";
+    } catch (const Misuse& m) {
+      EXPECT_EQ(m.number, c.number);
+      EXPECT_EQ(m.text, entry::kMsgOutOfRange);
+    }
+    EXPECT_EQ(screen.FieldCount, 1);
+  }
+  Add("XXXX", 2, 1, 4);
+  EXPECT_EQ(screen.FieldCount, 2);
+  EXPECT_TRUE(heap.Tones().empty());
+  entry::ResetEngineState();
+  EXPECT_EQ(entry::engine.FatalErrorHandler, nullptr);
+}
