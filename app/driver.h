@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application form: start-up, the one entry screen with its 14 fields,
 // the page loop over the 20 pages, the save confirmation and the exit.
 // Everything about editing belongs to the entry screen engine; the driver

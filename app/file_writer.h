@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application file: the template with every slot replaced by the value
 // of its field, written to "bf-appl.app" in the form's folder.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's keys as one table, grouped: the source of `bf-appl --help`, of
 // the F1 screen and (checked by a test) of the README's key tables.  Every
 // key listed works on an ordinary terminal; Ctrl-Enter is listed as working

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bf-appl: the brackenfly artists' membership application form.
 #include <cstdio>
 #include <cstring>

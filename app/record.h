@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The applications the form keeps: one record of 14 values, the 20 pages and
 // the record the entry screen edits in place.  Static storage, zero bytes
 // at start (every value the empty string).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the form shows on the console's status line (a row below the 80x25
 // screen on a taller terminal): which application is on screen, insert or
 // overtype, the keys to save, to end without saving and to see every key;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application template: one block of code page 437 text that is both
 // the picture of the form on the screen and the pattern of the file
 // "bf-appl.app".  It holds the field labels, one slot per field (its marker

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The benchmark's peer: dialog --form with the form's 14 fields, for
 # bench/ptybench.py (see the README's performance section).
 # Screen coordinates (1-based row/col of an 80x25 screen) are mapped to dialog's

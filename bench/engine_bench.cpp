@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine on the memory console, measured by whole runs and by single
 // field moves:
 //   BM_FillTwentyPages/R  the form from start-up to Ctrl-Enter, every field

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The terminal figures of bf-appl beside its peers, from one run.
 
 Builds the peers (the same 14-field form over ncurses libform, newt and

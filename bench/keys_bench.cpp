@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of one ReadCommand call on the start-up table (defaults plus the
 // driver's two bindings), for keys that stop at different depths of the
 // table walk.  Reported per command read (items/s counts commands).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value formatting runs after every key of the numeric editor; these measure
 // it on a typical number picture, with and without a floating currency, and
 // the way back through StripPicture.

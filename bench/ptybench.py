@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures full-screen terminal programs in an 80x25 pseudo-terminal.
 
 Runs each program with a key script, one key at a time, waiting after every

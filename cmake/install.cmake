@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts under the prefix, the CMake package and the
 # pkg-config files that describe it, and the Debian package cpack makes of
 # exactly that tree.  Everything goes below CMAKE_INSTALL_PREFIX.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/attr_map.h"
 
 namespace con {

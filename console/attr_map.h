@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PC text attributes on a terminal.  A PC attribute holds the background in
 // bits 4-6, the foreground in bits 0-3 (bit 3 bright) and blink in bit 7;
 // the PC numbers its colours blue=1, green=2, red=4, where ANSI numbers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell encoder: from what the terminal shows and what it should show (a
 // physical frame of PC cells), the bytes that bring it there, few as can be.
 // A pure function of its arguments: no terminal, no terminfo state, so it is

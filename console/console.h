@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console: the text screen, keyboard, cursor, speaker, heap and exit
 // services that the engine and the form rely on.  Rows and columns are
 // 1-based; attributes are PC text attributes (background high nibble,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437, the PC's character set, against Unicode.  The screen grid
 // holds CP437 bytes; the terminal shows their glyphs through Unicode, and
 // characters typed on the terminal come back as CP437 bytes.

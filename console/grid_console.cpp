@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/grid_console.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-memory 80x25 cell grid that both backends share: direct writes,
 // text output at the cursor, clearing, attributes, cursor position and
 // shape, the keyboard flags byte, the heap, the status line texts and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoding state machine: finds keys, replies, paste brackets and
 // control strings in the byte stream and cuts it into inputs, waiting for
 // more bytes while a sequence may go on.  Which key word a found key gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes a terminal sends for keys into PC key words (scan code in
 // the high byte, character in the low byte, 0 for extended keys), as a PC
 // BIOS would deliver them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder's tables: which PC key word each terminal key gives, by the
 // way the terminal names it (a Special key and modifiers, a character, a
 // "~" number, a CSI or SS3 final letter, a kitty code, an SS3 keypad final,

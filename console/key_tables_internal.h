@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder's tables, private to console/: PC key words for the keys
 // a terminal names, as the decoder finds them in its input.  A lookup gives
 // kNone for a key the PC keyboard has no word for; the decoder then drops

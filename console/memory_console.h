@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-memory console that tests drive: the 80x25 grid of GridConsole, a
 // scripted queue of key words and terminal resizes, and records of tones,
 // delays and exits.  Nothing sleeps.  When the scripted keys have run out,

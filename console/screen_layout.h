@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the 80x25 grid is shown on a terminal of whatever size: the physical
 // frame (what every terminal cell shows, and where the cursor is), composed
 // from the grid, the cursor and the status line.  Both backends compose

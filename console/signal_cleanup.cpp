@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/signal_cleanup.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One file to remove if a signal ends the process before the program can.
 //
 // A program that writes a file through a temporary name registers that name

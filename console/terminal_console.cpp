@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening and closing the terminal backend: the order of the steps that
 // take the terminal (checks, description, raw mode, signal handlers, screen,
 // modes, first frame) and give it back (last frame, modes left, settings

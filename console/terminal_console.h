@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend: the console over a real Unix terminal.  Output goes
 // through our cell encoder over the terminal's terminfo entry, which sends
 // only the cells that look changed; keys are read from the terminal's file descriptor and decoded by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend's input side: waits for the terminal (a blocking
 // read while no timer runs, else a poll on the terminal and the signal
 // self-pipe together), feeds what arrives to the key decoder with the time

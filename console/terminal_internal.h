@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Private to the terminal backend's files (terminal_*.cpp); nothing outside
 // console/ and its tests includes it.  One class, UnixTerminal, whose members are defined
 // by concern:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's modes while the backend has it: raw input settings, the
 // application keypad, the Linux console's bell, bracketed paste, xterm's
 // Alt and modified-key reporting, and the kitty keyboard protocol (asked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend's output side: the terminal's description (terminfo,
 // terminfo.h), its size, the alternate screen, the cursor's shape, and each
 // physical frame turned into bytes by the cell encoder (cell_encoder.h),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend's signal handling.  The handlers may only make
 // async-signal-safe calls, so everything that gives the terminal back is
 // prepared beforehand (BuildRestoreBytes, after every change of our modes)

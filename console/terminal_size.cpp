@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size policy as the terminal backend applies it: the terminal's size
 // goes to the grid console, whose screen layout (screen_layout.h) composes
 // the physical frame from it: the grid, with a row folded out on 24 rows

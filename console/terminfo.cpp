@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminfo through ncurses' libtinfo (setupterm, tigetstr, tiparm) rather
 // than S-Lang's SLtt layer.  Measured on one machine, static binaries,
 // TERM=xterm-256color: setupterm plus the two dozen strings read here take

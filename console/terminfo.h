@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's capabilities as read from its terminfo entry, copied into
 // plain values so that the cell encoder and the tests need no terminfo state.
 // Parameterised strings are compiled, where they are plain text around

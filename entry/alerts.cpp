@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/alerts.h"
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alerts: the beep, and the two reporting rules every engine error follows.
 // An error goes to the screen's ErrorHook when one is installed, otherwise
 // the user hears the beep (engine.BeepFrequency Hz for engine.BeepDuration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/decimal_align.h"
 
 #include <algorithm>

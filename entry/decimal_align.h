@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map of editable positions that the string editor works within, and
 // decimal alignment for number-like pictures (those holding ".", "$" or
 // ","): in the edit text the currency and the thousands separators are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen drawing: a field's value in its colours, a prompt with its field,
 // the whole screen.  All writes are direct cell writes through the console;
 // no drawing operation moves the cursor or touches cells other than those of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/edit_loop.h"
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit loop: runs an entry screen from start to end, one field after
 // another, with required-field checks, storing of modified values and
 // navigation by the command that ended each edit (next/previous under three

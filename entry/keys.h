@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command keys: the command codes, the engine's key table, the command
 // reader and rebinding.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric field editor: numbers entered the way a pocket calculator
 // takes them.  The cursor stays on the last position; each accepted
 // character enters at the right and pushes the others left; Backspace and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/picture.h"
 
 #include <cstring>

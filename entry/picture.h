@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures and value formatting: the classes of edit positions and their
 // case conversions, the edit mask, the whole-value check, the text and
 // number layouts of FormatValue, StripPicture, MeasureNumber and the small

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Length-prefixed strings of at most 255 bytes, laid out as byte 0 = length,
 // bytes 1..255 = characters, so positions are 1-based like the rest of the
 // engine.  `PStr` is the engine's one text type: fixed capacity, no heap.

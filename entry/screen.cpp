@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/screen.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry screens and their fields: the two records the whole engine works
 // on, the engine-wide defaults every new field copies (in engine state) and
 // their setters, adding a string field, the string converter, the fatal

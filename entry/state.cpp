@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/state.h"
 
 #include "entry/keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Engine-wide state: everything the engine keeps outside the screens and
 // fields, in one place.  `ResetEngineState()` puts every member back to its
 // start-up value (tests call it before each case so none depends on order).

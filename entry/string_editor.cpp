@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/string_editor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The string field editor: a line editor for one field, bounded by its
 // picture (literals are never edited and are skipped by the cursor), with
 // insert and overtype, word movement and deletion, the final check against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: random frame changes through the cell encoder into
 // libvterm.  See cell_encoder_harness.h for the input format and the checks.
 #include <cstdio>

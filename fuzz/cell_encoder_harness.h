@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential check of the cell encoder against libvterm: a byte string
 // drives random writes, attribute changes, cursor moves, resizes and
 // flushes on a physical frame; after every flush the encoder's bytes go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: random bytes read as an entry-form description.  See
 // description_harness.h for what is checked.
 #include <cstdio>

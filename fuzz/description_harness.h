@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads random bytes as an entry-form description and checks what comes
 // back:
 //   - a refused description gives one line "fuzz.toml:LINE:COL: what",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: random key words typed into the whole form.  See
 // form_harness.h for the input format and what is checked.
 #include <cstdio>

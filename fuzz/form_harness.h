@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole form on a memory console from a list of key words and
 // checks, before every key the form reads and once more at the end, what
 // must hold whatever is typed:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: raw terminal bytes with random timing into the key
 // decoder.  See key_decoder_harness.h for the input format and the checks.
 #include <cstdio>

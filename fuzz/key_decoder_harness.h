@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds terminal bytes into the key decoder in bursts with gaps between them,
 // the way a terminal backend would (expiring a pending sequence when its
 // deadline has passed), and checks after every step:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs missing Debian packages.  `deps.sh build` (the default) installs
 # what building and running the programs needs; `deps.sh test` installs that
 # plus the test toolchain.  One package a line, with the reason, so that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehavior-
 # Sanitizer) in build-fuzz-ci, replays every saved crash input in
 # fuzz/regressions/<target>/, then fuzzes each target for a bounded time over

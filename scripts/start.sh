@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the programs (bf-appl, entry-showcase, bf-keys, entry-form) into build/ and
 # starts the form in this terminal, in the directory you ran this from
 # (where bf-appl.app will be written).  Installs only what building and

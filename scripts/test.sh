@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test: the plain build, then the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, then bounded
 # fuzzing.  Ends with one line "tests: N passed, M failed, K skipped" over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bf-keys: shows, for every key pressed, the bytes the terminal sent, the PC
 // key word they decode to and the command the form's key table gives the
 // key (or the two-key sequence it ends).  One line per key, scrolling.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // entry-showcase: one run of an entry screen that exercises the engine, then
 // each field's value on standard output as Prompt=[value] and the command
 // that ended the screen as exit=N.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "examples/showcase/showcase.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An entry screen of 18 fields that shows what the engine offers beyond a
 // plain text form: number pictures edited by the numeric editor, decimal
 // alignment and floating currency in the string editor, masked, protected,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the form's tests: a fresh working directory per test (the form
 // writes its file into the current directory) and the golden files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form fuzz target's seed sessions and saved crash inputs, replayed
 // through the same checks as the fuzzer (fuzz/form_harness.h: edit buffers,
 // capacities, the current field, the cursor, the saved file) on every test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole sessions of the form on the memory console: key scripts typed in
 // batches, the screen checked each time the program sits waiting for the
 // next batch, and the bytes of "bf-appl.app" at the end.

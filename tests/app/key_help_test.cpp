@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's key table: the README's key tables say the same, and F1 in the
 // form shows it over the whole screen and puts the form back untouched.
 #include "app/key_help.h"

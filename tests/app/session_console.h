@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the form's session tests: key scripts in batches, as a person
 // types them, a memory console that hands out one batch each time the
 // program waits with nothing left to read, taking a snapshot of what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's status line: its texts, and what it shows through a session on
 // a terminal taller than the 80x25 screen.
 #include "app/status_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/cell_encoder.h"
 
 #include <gtest/gtest.h>

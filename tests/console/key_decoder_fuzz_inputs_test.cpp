@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder fuzz target's seeds and saved crash inputs, replayed
 // through the same checks as the fuzzer (fuzz/key_decoder_harness.h) on
 // every test run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder's timeouts against a simulated terminal: every byte has the
 // time it arrived, and the program is now and then busy (ringing the bell,
 // writing to a stalled terminal) and reads nothing.  The simulated program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physical frame the memory console composes, as a terminal of the size
 // set would show it: the status line, the row folded on 24 rows, the size
 // notice and the keys dropped while it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend's signal handlers, run in a child process with the
 // terminal replaced by a pipe: what a handler writes to give the terminal
 // back arrives there, and the child's end shows how the signal ended it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hello-entry: a screen of two fields, then their values on standard output.
 // In a terminal it is yours to fill in; --scripted types its own keys on the
 // in-memory console instead.

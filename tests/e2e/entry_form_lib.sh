@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for the entry-form sessions; source after lib.sh.
 
 FORM="$BUILD_DIR/entry-form"

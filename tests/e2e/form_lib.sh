@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for the form's end-to-end tests: where each field is, what a
 # field shows, and the file a page should give.  Source after lib.sh with
 # SOURCE_DIR set.

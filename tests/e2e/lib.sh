@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for end-to-end tests: the built programs run in a private tmux
 # server (its own socket), in an 80x25 pane, read back with capture-pane.
 # Source this file; call e2e_start CMD...; e2e_stop runs on exit.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for the entry-showcase sessions; source after lib.sh.
 
 SHOWCASE="$BUILD_DIR/entry-showcase"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command line: --help (or -h) and --version on standard output with
 # status 0, anything else refused with one line on standard error and status
 # 2; with no terminal to draw on, one line on standard error and status 1.

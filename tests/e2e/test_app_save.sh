@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The form in a real terminal: start-up screen, Esc and another key back to
 # the form, Esc Esc writes "bf-appl.app", the program ends with code 0 and
 # its banner stays readable in the terminal.

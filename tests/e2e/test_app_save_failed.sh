@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A save that cannot be written, in a real terminal: the directory and the
 # reason are shown on rows 24 and 25, the program goes on with every page as
 # it was, and Esc Esc saves once the cause is gone.  Two causes: a directory standing where the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # While the size notice hides the form no key acts on it: Esc, Esc there
 # writes nothing and an earlier bf-appl.app stays byte for byte; characters
 # typed meanwhile ring the bell and are absent once the form is back, which

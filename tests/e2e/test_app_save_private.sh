@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A save over a file made private keeps it private (0600), and a
 # terminating signal in the middle of a save leaves no temporary file
 # behind and the earlier file as it was.  The slow saves come from a build

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # bench/ptybench.py with a program it cannot measure: a command that is not
 # installed, a script that is missing, one that ends before its first key,
 # and the dialog peer without dialog.  Each is named on standard error, the

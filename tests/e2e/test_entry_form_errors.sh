@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # entry-form's ways out other than "done": Esc (status 1, nothing written),
 # a value the description's pattern refuses (its message on row 24), --set,
 # a signal (128+N), a bad description (status 3, one line naming the place,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # entry-form on each example description: filled in and finished, with the
 # values captured by $(...) while the screen is on the terminal, in the
 # format each example is meant for; and the values sent to --output-fd.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # On an 80x24 terminal the form shows whole, one of its empty rows left out:
 # no size notice, the fields where they are at 80x25, the save question on
 # the last two rows; the whole form filled and saved there gives the same

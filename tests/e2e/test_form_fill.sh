@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # All 14 fields filled in a real terminal with the editing keys an applicant
 # uses: word moves and deletes, Ctrl-R, Ctrl-Y, Ctrl-P, Home and End,
 # Backspace at both edges, Ins for overtype, typing past the end, Alt-B and

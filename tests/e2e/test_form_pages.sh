@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Two pages in a real terminal: each keeps its values across PgDn and PgUp,
 # a new page starts empty, and Esc Esc saves the page on screen.
 source "$(dirname "$0")/lib.sh"

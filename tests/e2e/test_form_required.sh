@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Required fields in a real terminal, each refusal with the bell: PgDn with Alias empty keeps the cursor
 # on Alias and the page; PgUp with Abbreviation and Join as empty puts the
 # cursor on Abbreviation, PgDn with Join as empty on Join as; Ctrl-Enter on

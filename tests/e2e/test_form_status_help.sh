@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The status line and F1 in a real terminal of 80x30: row 26 shows the page
 # and Insert or Overtype (following PgDn and Ins), a refused PgDn's reason
 # until the next key, and F1's key table goes away at a key leaving the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The keystroke walk-through in a real terminal: Z in Alias, Tab, Esc, Esc
 # gives the blank application with "Z" and 19 spaces in the Alias slot.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A storm of random bytes typed into the form in a real terminal, then proof
 # that the program is still running and answering.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # entry-showcase refusing values: the help line, wrap mode 0 at the first
 # field, the picture check, both validation routines, the required field, the
 # error line and its clearing, and Esc discarding the field being edited.

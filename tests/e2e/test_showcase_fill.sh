@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # entry-showcase filled in from top to bottom: numbers typed calculator-style,
 # decimal alignment, the currency picture, case-converting and literal-laden
 # pictures, masking, the protected and skipped fields, sideways scrolling,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # entry-showcase --read-only: nothing is typed or stored, the whole-screen
 # required check still runs, and Enter on the protected field ends the screen
 # with cmdUser0.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The form's colours as each kind of terminal shows them: prompts and the
 # art (attribute 7) in the terminal's own colours, fields and the title
 # (8) dark grey on black, the field being edited (0x8F) blinking bright

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cursor shapes as the terminal receives them: insert mode thick, overtype
 # an underline (Ins switches), the block while Ctrl-P waits for its key,
 # hidden during the save question, and the terminal's own cursor back at

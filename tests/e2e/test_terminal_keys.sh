@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # bf-keys under several terminal types: the bytes and key words of the
 # form's keys, no key raising a signal, three Escs ending it with status 0,
 # and its last screen still readable afterwards.  The keypad's Enter must be

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The kitty keyboard protocol, against a scripted terminal on a pty: where
 # the terminal answers the query, "disambiguate" is pushed at start and
 # popped at exit, before the alternate screen is left, and keys in its

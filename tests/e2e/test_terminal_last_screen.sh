@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # After the form ends its last screen stays readable: the banner on row 1
 # and the send-to message on row 10, with the shell going on below them —
 # with an alternate screen (reprinted on the normal one) and without (the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A bracketed paste of text with newlines, tabs and an Esc lands in the
 # current field as characters only: it moves to no other field, does not
 # ask to save and does not end the form.

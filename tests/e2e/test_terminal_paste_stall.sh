@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A 10 KB bracketed paste with a 3 s stall in the middle, full of line
 # feeds and with an Esc in it, never acts as keys: after it the form is
 # still running, the paste is in Alias, every other field is blank, and

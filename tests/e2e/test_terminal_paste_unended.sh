@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A bracketed paste whose end mark never comes is cut after 2 s of silence.
 # From then on a person's typing (one key, then a pause) acts as keys at
 # once, Esc Esc included, and the application saves exactly; only what

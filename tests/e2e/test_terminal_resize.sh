@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Resizing while typing: below 80x25 the terminal shows only a notice of the
 # size needed and the size it has; keys typed meanwhile never reach the
 # form; once large enough the form is redrawn whole, cursor included, at

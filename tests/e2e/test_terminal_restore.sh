@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every signal whose default action ends the process, arriving while the
 # form is being edited, gives the terminal back first: the normal screen,
 # the cursor visible, the keypad and bracketed paste off, default colours,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A slow link (ssh, a serial line) hands a key's bytes over in several
 # reads: they must decode as when they come at once, as long as each gap is
 # shorter than the Esc delay (ESCDELAY, here long so that a loaded machine

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bytes of one key that the terminal sent while the program was busy
 # (here ringing the bell for a PgDn refused for the empty Abbreviation) are
 # still one key: a Right arrow split after "ESC [" or after the ESC moves

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A typed character that code page 437 lacks is refused with the bell and
 # changes nothing: "Łódź" leaves "ód" in the field, the cursor after it.
 source "$(dirname "$0")/lib.sh"

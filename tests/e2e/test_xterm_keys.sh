@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The form in Debian's xterm with its default settings, keys typed as X key
 # events: Alt-B keeps the field and redraws (not the "â" an 8-bit Alt
 # gives), typed é, ü and ñ arrive as characters and Ł is refused, Ctrl-C

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for tests in a real xterm: a private X display (Xvfb), one xterm
 # of Debian's defaults running a program, keys typed as X key events
 # (xdotool, through XTEST, as a keyboard would), and the xterm's log of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description fuzz target's seeds (its own and the example forms) and
 // saved crash inputs, replayed through the fuzzer's checks
 // (fuzz/description_harness.h) on every test run.

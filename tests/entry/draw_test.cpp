@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/draw.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit loop on small screens built for each behaviour, driven by key
 // scripts on the memory console.  Which field is being edited is seen
 // through a pre-edit hook, errors through an error hook, so the checks do not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command keys: the default table byte for byte, the reader over key-word
 // sequences, rebinding with AddCommand, and the reader's limits on tables
 // that were not built by AddCommand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/numeric_editor.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pasted characters fill the field they land in and go no further: a paste
 // can never carry the user on to another field.
 #include <gtest/gtest.h>

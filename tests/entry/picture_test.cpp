@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture classes, conversions and the value layouts.
 #include "entry/picture.h"
 

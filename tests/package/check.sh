@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installed package, one step per ctest test:
 #   install   `cmake --install` into a fresh prefix; the tree holds exactly
 #             install-files.txt and nothing was written outside it, every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the saved inputs of a fuzz target (its seed corpus or its
 // regression cases under fuzz/<kind>/<target>/), read in name order, so
 // plain tests can replay them through the fuzzer's own checks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: a memory console installed as the current console and the
 // engine state put back to its start-up values, for every test.
 #pragma once

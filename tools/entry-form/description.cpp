@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/entry-form/description.h"
 
 #include <algorithm>

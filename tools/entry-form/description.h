@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description of an entry screen, as read from a TOML file: the title,
 // the wrap mode, the colours and the fields, every position resolved and
 // every value checked, so building the screen from it cannot fail.

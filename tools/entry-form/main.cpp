@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // entry-form: runs the entry screen a TOML description file gives, on the
 // controlling terminal, and writes the values to standard output (or the
 // descriptor given) when it ends with "done".  Every message it prints is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the entry screen of a description on the current console: the title
 // on row 1, the fields, validation and engine errors on row 24, a field's
 // help (F1) and otherwise the keys and the record number on row 25.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text between the outside world (UTF-8: description files, the command
 // line, what the program writes) and the engine (code page 437 bytes, one
 // byte a cell).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps input away from a fault of the TOML library (toml++ 3.3.0, as Debian
 // ships it): its test for non-ASCII blanks reaches an "unreachable" point,
 // undefined behaviour, for the code points U+00A1-U+0499, U+2C5E-U+2FFF,

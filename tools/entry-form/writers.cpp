@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/entry-form/writers.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The values of a finished entry screen as text for a script: one value a
 // line, shell assignments, JSON, CSV or NUL-ended name=value records.  Pure functions: the caller writes
 // the result where it belongs.

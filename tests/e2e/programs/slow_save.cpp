@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form with a save that takes seconds: every write of the application
 // file waits first, so a test can signal the program while the temporary
 // file exists.  BF_SAVE_DELAY_MS sets the wait (default 10000).
