@@ -39,6 +39,7 @@ foreach(layer console entry)
   list(FILTER headers EXCLUDE REGEX "_internal\\.h$")
   install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bfentry/${layer})
 endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/include/bfentry/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bfentry)
 
 set(BF_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/bfentry)
 install(EXPORT bfentryTargets NAMESPACE bfentry:: DESTINATION ${BF_CMAKE_DIR})

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Every header a consumer may include compiles on its own, as the consumer
-# writes it (<bfentry/LAYER/NAME.h>), under g++ and clang++, at C++17 and
+# writes it (<bfentry/LAYER/NAME.h>, <bfentry/version.h>), under g++ and clang++, at C++17 and
 # C++20, with the strict warnings a careful consumer builds with turned into
 # errors.  A header shared by a layer's own sources (*_internal.h) is not
 # installed and is not checked.
@@ -18,20 +18,25 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0 checked=0
+# The headers under bfentry/ itself are made by the build.
+headers=(version.h)
 for layer in console entry; do
   for h in "$src/$layer"/*.h; do
     name=$(basename "$h")
     case $name in *_internal.h) continue ;; esac
-    printf '#include <bfentry/%s/%s>\n' "$layer" "$name" >"$work/tu.cpp"
-    for cxx in "${compilers[@]}"; do
-      for std in 17 20; do
-        checked=$((checked + 1))
-        if ! "$cxx" -std=c++$std "${flags[@]}" -I"$build/include" "$work/tu.cpp" 2>"$work/err"; then
-          echo "FAIL: <bfentry/$layer/$name> with $cxx -std=c++$std:"
-          head -5 "$work/err"
-          failed=1
-        fi
-      done
+    headers+=("$layer/$name")
+  done
+done
+for header in "${headers[@]}"; do
+  printf '#include <bfentry/%s>\n' "$header" >"$work/tu.cpp"
+  for cxx in "${compilers[@]}"; do
+    for std in 17 20; do
+      checked=$((checked + 1))
+      if ! "$cxx" -std=c++$std "${flags[@]}" -I"$build/include" "$work/tu.cpp" 2>"$work/err"; then
+        echo "FAIL: <bfentry/$header> with $cxx -std=c++$std:"
+        head -5 "$work/err"
+        failed=1
+      fi
     done
   done
 done
