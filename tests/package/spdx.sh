@@ -25,7 +25,7 @@ comment_for() {
     packaging/changelog.Debian | packaging/copyright) ;;
     # lintian takes every comment as the reason of the override after it.
     packaging/lintian-overrides/*) ;;
-    *.cpp | *.h) echo '// SPDX-License-Identifier: MIT' ;;
+    *.cpp | *.h | *.h.in) echo '// SPDX-License-Identifier: MIT' ;;
     *.c) echo '/* SPDX-License-Identifier: MIT */' ;;
     man/*.in) echo '.\" SPDX-License-Identifier: MIT' ;;
     # Shell, Python, CMake, TOML, pkg-config, key scripts, fuzz dictionaries.
