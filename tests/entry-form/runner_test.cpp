@@ -359,6 +359,25 @@ width = 2
   }
 }
 
+// A start value is held as the field would show it, so the checks on done
+// and the engine see the same text: "9.99" in a number picture is not blank.
+TEST(PictureRefusalTest, StartValuesAreLaidIntoThePicture) {
+  const struct {
+    std::string picture, value, shown;
+  } cases[] = {
+      {"!!-9999", "AB1234", "AB-1234"},
+      {"9,999.99", "9.99", "    9.99"},
+      {"9,999.99", "   12.50", "   12.50"},
+      {"XXXX", "", ""},
+  };
+  for (const auto& c : cases) {
+    FieldSpec f;
+    f.picture = c.picture;
+    f.width = static_cast<int>(c.picture.size());
+    EXPECT_EQ(LaidIntoPicture(f, c.value), c.shown) << c.picture << " / " << c.value;
+  }
+}
+
 TEST(PictureRefusalTest, WhatAPictureCannotHold) {
   const struct {
     std::string picture, value, why;

@@ -199,7 +199,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
 std::string SetValue(const entry_form::Description& d, const std::string& name,
                      const std::string& utf8, std::vector<std::string>& initial) {
   const int i = entry_form::FindField(d, name);
-  if (i < 0) return "the description has no field '" + name + "'";
+  if (i < 0) return name + ": the description has no such field";
   const entry_form::FieldSpec& f = d.fields[static_cast<size_t>(i)];
   std::string bad;
   const std::optional<std::string> value = entry_form::Utf8ToCp437(utf8, true, &bad);
@@ -209,7 +209,7 @@ std::string SetValue(const entry_form::Description& d, const std::string& name,
            " characters long; the field holds " + std::to_string(f.picture.size());
   if (const std::string why = entry_form::PictureRefusal(f, *value); !why.empty())
     return name + ": " + entry_form::Cp437ToUtf8(why);
-  initial[static_cast<size_t>(i)] = *value;
+  initial[static_cast<size_t>(i)] = entry_form::LaidIntoPicture(f, *value);
   return "";
 }
 
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
   if (const std::string why = OutputNames(*d, o, names); !why.empty()) return Refuse(why);
 
   std::vector<std::string> initial;
-  for (const entry_form::FieldSpec& f : d->fields) initial.push_back(f.value);
+  for (const entry_form::FieldSpec& f : d->fields) initial.push_back(entry_form::LaidIntoPicture(f, f.value));
   if (!o.values_from.empty()) {
     const std::optional<std::string> text =
         entry_form::ReadInput(o.values_from, entry_form::InputKind::kFileOrPipe, error);

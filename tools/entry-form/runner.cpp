@@ -231,16 +231,23 @@ std::string OutputValue(const FieldSpec& f, std::string_view value) {
   return std::string(value.substr(0, value.find_last_not_of(' ') + 1));
 }
 
-std::string PictureRefusal(const FieldSpec& f, std::string_view value) {
-  if (Blank(f, value) || value.size() > f.picture.size()) return "";
+std::string LaidIntoPicture(const FieldSpec& f, std::string_view value) {
+  // Only a value as long as the picture can be judged position by position.
+  if (value.find_first_not_of(' ') == std::string_view::npos || value.size() >= f.picture.size())
+    return std::string(value);
   const entry::PStr picture(f.picture);
   entry::PStr text(value);
-  // A shorter value is laid into the picture as the field loads it.
-  if (text.Length() < picture.Length()) {
-    const uint16_t options = static_cast<uint16_t>((IsNumberPicture(f.picture) ? entry::foNumberStyle : 0) |
-                                                   (f.numeric ? entry::foNumeric : 0));
-    entry::FormatValue(picture, text, text, options);
-  }
+  const uint16_t options = static_cast<uint16_t>((IsNumberPicture(f.picture) ? entry::foNumberStyle : 0) |
+                                                 (f.numeric ? entry::foNumeric : 0));
+  entry::FormatValue(picture, text, text, options);
+  return std::string(text.View());
+}
+
+std::string PictureRefusal(const FieldSpec& f, std::string_view value) {
+  if (value.size() > f.picture.size()) return "";
+  const entry::PStr picture(f.picture);
+  const entry::PStr text(LaidIntoPicture(f, value));
+  if (Blank(f, text.View())) return "";
   // A number picture's literals move with the number (a separator gives
   // way to a blank, a currency sign floats): only its edit positions are
   // fixed.  A text picture's literals stand where the picture has them.

@@ -43,6 +43,10 @@ struct RunResult {
 // told from the field's free cells).
 std::string OutputValue(const FieldSpec& f, std::string_view value);
 
+// `value` (code page 437) as the field shows it: a shorter one laid into
+// the picture (a number aligned, literals put in), as typing it would.
+std::string LaidIntoPicture(const FieldSpec& f, std::string_view value);
+
 // Why `value` (code page 437, as the field would show it, at most as long
 // as the picture) cannot stand in field `f`: a character at a position
 // whose class does not take it.  "" when it can, or when it is blank.
