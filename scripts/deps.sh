@@ -33,7 +33,9 @@ test=(
   mandoc                # package tests: mandoc -Tlint on the man pages
   man-db                # package tests: man -l shows each page
   pkgconf               # package tests: the consumer built from pkg-config
-  dpkg-dev              # package tests: cpack's .deb names its dependencies (dpkg-shlibdeps)
+  dpkg-dev              # package tests, scripts/package.sh: Depends from dpkg-shlibdeps, Debian's flags from dpkg-buildflags, the multiarch folder, the changelog read back
+  lintian               # package tests, scripts/package.sh: the Debian packages checked as Debian checks them
+  binutils              # package tests: readelf and objdump see the packaged programs dynamic and stripped
 )
 
 case "$set_name" in

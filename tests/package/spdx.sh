@@ -17,8 +17,9 @@ cd "$src"
 # from it.
 comment_for() {
   case "$1" in
-    # Raw inputs fed byte for byte, and the exact bytes of saved files.
-    fuzz/corpus/* | fuzz/regressions/* | tests/app/fixtures/*) ;;
+    # Raw inputs fed byte for byte; the exact bytes of saved files and of a
+    # consumer program's output.
+    fuzz/corpus/* | fuzz/regressions/* | tests/app/fixtures/* | tests/consumer/*/expected-output) ;;
     # JSON has no comments; the licence text itself; documents, not source.
     *.json | LICENSE | *.md) ;;
     # Formats Debian reads whole (a changelog entry, the DEP-5 licence file).
