@@ -53,7 +53,77 @@ struct Reverse {
   }
 };
 
+// Code page 437 case tables.  Accented small letters without an accented
+// capital in the code page go to the plain capital of their base letter; the
+// way back knows only the true pairs, so "â" -> "A" -> "a".
+constexpr std::array<uint8_t, 256> MakeUpperTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c);
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<uint8_t>(c - 'a' + 'A');
+  struct Pair { uint8_t from, to; };
+  constexpr Pair pairs[] = {
+      {0x81, 0x9A},  // ü Ü
+      {0x82, 0x90},  // é É
+      {0x83, 'A'},   // â
+      {0x84, 0x8E},  // ä Ä
+      {0x85, 'A'},   // à
+      {0x86, 0x8F},  // å Å
+      {0x87, 0x80},  // ç Ç
+      {0x88, 'E'},   // ê
+      {0x89, 'E'},   // ë
+      {0x8A, 'E'},   // è
+      {0x8B, 'I'},   // ï
+      {0x8C, 'I'},   // î
+      {0x8D, 'I'},   // ì
+      {0x91, 0x92},  // æ Æ
+      {0x93, 'O'},   // ô
+      {0x94, 0x99},  // ö Ö
+      {0x95, 'O'},   // ò
+      {0x96, 'U'},   // û
+      {0x97, 'U'},   // ù
+      {0x98, 'Y'},   // ÿ
+      {0xA0, 'A'},   // á
+      {0xA1, 'I'},   // í
+      {0xA2, 'O'},   // ó
+      {0xA3, 'U'},   // ú
+      {0xA4, 0xA5},  // ñ Ñ
+      {0xA6, 'A'},   // ª
+      {0xA7, 'O'},   // º
+  };
+  for (auto p : pairs) t[p.from] = p.to;
+  return t;
+}
+
+constexpr std::array<uint8_t, 256> MakeLowerTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c);
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<uint8_t>(c - 'A' + 'a');
+  struct Pair { uint8_t from, to; };
+  constexpr Pair pairs[] = {
+      {0x80, 0x87},  // Ç ç
+      {0x8E, 0x84},  // Ä ä
+      {0x8F, 0x86},  // Å å
+      {0x90, 0x82},  // É é
+      {0x92, 0x91},  // Æ æ
+      {0x99, 0x94},  // Ö ö
+      {0x9A, 0x81},  // Ü ü
+      {0xA5, 0xA4},  // Ñ ñ
+  };
+  for (auto p : pairs) t[p.from] = p.to;
+  return t;
+}
+
+constexpr auto kUpper = MakeUpperTable();
+constexpr auto kLower = MakeLowerTable();
+
 }  // namespace
+
+uint8_t Cp437Upper(uint8_t byte) { return kUpper[byte]; }
+uint8_t Cp437Lower(uint8_t byte) { return kLower[byte]; }
+bool Cp437IsLetter(uint8_t byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+         (byte >= 128 && byte <= 154) || (byte >= 160 && byte <= 167);
+}
 
 char32_t Cp437ToUnicode(uint8_t byte) {
   if (byte < 0x20) return kLow[byte];

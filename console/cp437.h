@@ -28,6 +28,14 @@ std::optional<uint8_t> UnicodeToCp437(char32_t cp);
 // malformed, cut, overlong or surrogate sequence (i then stays put).
 std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i);
 
+// The byte's upper and lower case in the code page.  Accented small letters
+// without an accented capital in the page go to the plain capital of their
+// base letter; the way back knows only the true pairs, so "â" -> "A" -> "a".
+uint8_t Cp437Upper(uint8_t byte);
+uint8_t Cp437Lower(uint8_t byte);
+// ASCII letters and the page's letters 128-154 and 160-167.
+bool Cp437IsLetter(uint8_t byte);
+
 // A plain-ASCII stand-in for a CP437 byte, for terminals that cannot show
 // Unicode: box drawing becomes + - |, shades #, the rest '?'.
 char Cp437AsciiFallback(uint8_t byte);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "console/cp437.h"
 #include "entry/state.h"
 
 namespace entry {
@@ -39,74 +40,9 @@ constexpr std::array<CharClass, 256> MakeClassTable() {
 }
 constexpr auto kClass = MakeClassTable();
 
-// Code page 437 case tables.  Accented small letters without an accented
-// capital in the code page go to the plain capital of their base letter; the
-// way back knows only the true pairs, so "â" -> "A" -> "a".
-constexpr std::array<uint8_t, 256> MakeUpperTable() {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c);
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<uint8_t>(c - 'a' + 'A');
-  struct Pair { uint8_t from, to; };
-  constexpr Pair pairs[] = {
-      {0x81, 0x9A},  // ü Ü
-      {0x82, 0x90},  // é É
-      {0x83, 'A'},   // â
-      {0x84, 0x8E},  // ä Ä
-      {0x85, 'A'},   // à
-      {0x86, 0x8F},  // å Å
-      {0x87, 0x80},  // ç Ç
-      {0x88, 'E'},   // ê
-      {0x89, 'E'},   // ë
-      {0x8A, 'E'},   // è
-      {0x8B, 'I'},   // ï
-      {0x8C, 'I'},   // î
-      {0x8D, 'I'},   // ì
-      {0x91, 0x92},  // æ Æ
-      {0x93, 'O'},   // ô
-      {0x94, 0x99},  // ö Ö
-      {0x95, 'O'},   // ò
-      {0x96, 'U'},   // û
-      {0x97, 'U'},   // ù
-      {0x98, 'Y'},   // ÿ
-      {0xA0, 'A'},   // á
-      {0xA1, 'I'},   // í
-      {0xA2, 'O'},   // ó
-      {0xA3, 'U'},   // ú
-      {0xA4, 0xA5},  // ñ Ñ
-      {0xA6, 'A'},   // ª
-      {0xA7, 'O'},   // º
-  };
-  for (auto p : pairs) t[p.from] = p.to;
-  return t;
-}
-
-constexpr std::array<uint8_t, 256> MakeLowerTable() {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c);
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<uint8_t>(c - 'A' + 'a');
-  struct Pair { uint8_t from, to; };
-  constexpr Pair pairs[] = {
-      {0x80, 0x87},  // Ç ç
-      {0x8E, 0x84},  // Ä ä
-      {0x8F, 0x86},  // Å å
-      {0x90, 0x82},  // É é
-      {0x92, 0x91},  // Æ æ
-      {0x99, 0x94},  // Ö ö
-      {0x9A, 0x81},  // Ü ü
-      {0xA5, 0xA4},  // Ñ ñ
-  };
-  for (auto p : pairs) t[p.from] = p.to;
-  return t;
-}
-
-constexpr auto kUpper = MakeUpperTable();
-constexpr auto kLower = MakeLowerTable();
-
-// The letters class: space, ",", "-", ".", ASCII letters and the code page
-// 437 letters 128-154 and 160-167.
-constexpr bool IsAlphaClass(uint8_t c) {
-  return c == ' ' || c == ',' || c == '-' || c == '.' || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z') || (c >= 128 && c <= 154) || (c >= 160 && c <= 167);
+// The letters class: space, ",", "-", "." and the code page's letters.
+bool IsAlphaClass(uint8_t c) {
+  return c == ' ' || c == ',' || c == '-' || c == '.' || con::Cp437IsLetter(c);
 }
 
 constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -152,8 +88,8 @@ void BuildEditMask(const PStr& picture, EditMask& mask) {
   for (int i = 1; i <= picture.Length(); ++i) mask[i] = IsEditChar(picture[i]);
 }
 
-uint8_t UpcaseChar(uint8_t c) { return kUpper[c]; }
-uint8_t LocaseChar(uint8_t c) { return kLower[c]; }
+uint8_t UpcaseChar(uint8_t c) { return con::Cp437Upper(c); }
+uint8_t LocaseChar(uint8_t c) { return con::Cp437Lower(c); }
 
 uint8_t ConvertChar(uint8_t pic_char, uint8_t& ch) {
   switch (pic_char) {

@@ -14,6 +14,7 @@ build=(
   libncurses-dev  # libtinfo: the terminal's terminfo entry, for the terminal console
   libtomlplusplus-dev  # entry-form reads its description files with toml++
   nlohmann-json3-dev   # entry-form writes --output json with nlohmann-json
+  libutf8proc-dev      # the growing code page: normalisation, character width and case
 )
 
 test=(
