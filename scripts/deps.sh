@@ -29,6 +29,10 @@ test=(
   xterm                 # the real-xterm key test (tests/xterm/)
   xvfb                  # a display for that xterm
   xdotool               # types into that xterm as X key events
+  rxvt-unicode          # tests/emulators/: the form in real emulators under Xvfb
+  stterm                # tests/emulators/: st
+  kitty                 # tests/emulators/: kitty
+  alacritty             # tests/emulators/: alacritty
   libvterm-dev          # reference terminal the cell encoder's bytes are checked on
   libnewt-dev           # newt peer of bench/figures.py
   mandoc                # package tests: mandoc -Tlint on the man pages
