@@ -15,6 +15,7 @@ build=(
   libtomlplusplus-dev  # entry-form reads its description files with toml++
   nlohmann-json3-dev   # entry-form writes --output json with nlohmann-json
   libutf8proc-dev      # the growing code page: normalisation, character width and case
+  libre2-dev           # entry-form matches validation patterns with RE2 (linear time, no backtracking)
 )
 
 test=(

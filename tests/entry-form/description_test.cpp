@@ -107,8 +107,8 @@ width = 1
   EXPECT_FALSE(f.clear_first);
   EXPECT_EQ(f.help, "Four digits");
   ASSERT_TRUE(f.has_pattern);
-  EXPECT_TRUE(std::regex_match("1234", f.pattern));
-  EXPECT_FALSE(std::regex_match("123", f.pattern));
+  EXPECT_TRUE(entry_form::MatchesWhole(*f.pattern, "1234"));
+  EXPECT_FALSE(entry_form::MatchesWhole(*f.pattern, "123"));
   EXPECT_EQ(f.message, "Four digits, please.");
   EXPECT_EQ(f.line, 7);
 }
@@ -179,17 +179,20 @@ const BadCase kBadCases[] = {
      "f.toml:4:7: 'pad' must be one character"},
     {"bad wrap", "wrap = \"loop\"\n" + kOk,
      "f.toml:1:8: 'wrap' must be \"stop\", \"around\" or \"record\""},
-    {"bad regex", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = \"(ab\"\n",
-     "f.toml:4:12: 'validate' is not a valid regular expression: Mismatched '(' and ')' in regular expression"},
-    {"regex repeating too much", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = \"((a{50}){50})\"\n",
-     "f.toml:4:12: 'validate' nests counted repetitions that multiply to more than 1000"},
-    // Digit runs the regex compiler would overflow on (undefined behaviour).
-    {"regex count after an empty bracket", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '[]a{99999999999999999999}]'\n",
-     "f.toml:4:12: 'validate' nests counted repetitions that multiply to more than 1000"},
-    {"regex upper bound repeating its lower bound's digit", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = 'a{6,66666666666666666666662'\n",
-     "f.toml:4:12: 'validate' nests counted repetitions that multiply to more than 1000"},
-    {"regex back-reference of many digits", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '(a)\\55555555555555555555'\n",
-     "f.toml:4:12: 'validate' has a back-reference of more than 3 digits"},
+    {"bad pattern", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = \"(ab\"\n",
+     "f.toml:4:12: 'validate' is not a valid pattern: missing ): (ab"},
+    {"pattern repeating too much", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = \"((a{50}){50})\"\n",
+     "f.toml:4:12: 'validate' repeats more than 1000 times (counts that nest multiply): {50}"},
+    {"pattern count over 1000", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = 'a{1,1001}'\n",
+     "f.toml:4:12: 'validate' repeats more than 1000 times (counts that nest multiply): {1,1001}"},
+    {"pattern with a back-reference", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '(a)\\1'\n",
+     "f.toml:4:12: 'validate' has a back-reference (\\1), which patterns cannot hold"},
+    {"pattern with a lookahead", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '(?!ab)..'\n",
+     "f.toml:4:12: 'validate' has a lookahead or lookbehind ((?!), which patterns cannot hold"},
+    {"pattern with a lookbehind", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '(?<=a)b'\n",
+     "f.toml:4:12: 'validate' has a lookahead or lookbehind ((?<), which patterns cannot hold"},
+    {"pattern expanding past the matcher's size", "[[field]]\nname = \"a\"\nwidth = 2\nvalidate = '((a|b?){15}){33}'\n",
+     "f.toml:4:12: 'validate' is too large once its counted repetitions are expanded (2545 instructions; at most 2000)"},
     {"row out of range", "[[field]]\nname = \"a\"\nwidth = 2\nrow = 24\n",
      "f.toml:4:7: 'row' is 24; it must be from 2 to 23"},
     {"rows run off the screen", TwentyTwoFields(),

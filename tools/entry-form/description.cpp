@@ -139,76 +139,6 @@ bool IsShellIdentifier(std::string_view s) {
                      [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
-// The largest product of counted repetitions ({n}, {n,}, {n,m}) that nest
-// in `pattern`, capped just past kMaxRepetition; escapes and bracket
-// expressions hold none.  What the regex compiler builds grows with it.
-// Brackets end as in ECMAScript ("[]" and "[^]" are whole), so no text the
-// compiler reads as a count is skipped; the compiler's count arithmetic
-// overflows (undefined behaviour) on long digit runs it is never shown.
-long RepetitionProduct(std::string_view p) {
-  constexpr long kCap = kMaxRepetition + 1;
-  auto times = [&](long a, long b) { return std::min(kCap, a * b); };
-  std::vector<long> open{1};  // per open group: its largest product so far
-  long last = 1;              // product inside the atom just read
-  for (size_t i = 0; i < p.size(); ++i) {
-    const char c = p[i];
-    if (c == '\\') {
-      ++i;
-      last = 1;
-    } else if (c == '[') {
-      size_t j = i + 1;
-      if (j < p.size() && p[j] == '^') ++j;
-      while (j < p.size() && p[j] != ']') j += p[j] == '\\' ? 2 : 1;
-      i = j;
-      last = 1;
-    } else if (c == '(') {
-      open.push_back(1);
-      last = 1;
-    } else if (c == ')') {
-      last = open.size() > 1 ? open.back() : 1;
-      if (open.size() > 1) open.pop_back();
-      open.back() = std::max(open.back(), last);
-    } else if (c == '{') {
-      long n = 0, m = 0;
-      size_t j = i + 1;
-      bool digits = false;
-      while (j < p.size() && p[j] >= '0' && p[j] <= '9') n = times(n, 10) + (p[j++] - '0'), digits = true;
-      if (!digits) continue;
-      m = n;
-      if (j < p.size() && p[j] == ',') {
-        ++j;
-        long upper = 0;
-        while (j < p.size() && p[j] >= '0' && p[j] <= '9') upper = times(upper, 10) + (p[j++] - '0');
-        m = std::max(n, std::min(upper, kCap));
-      }
-      const long bound = std::min(kCap, std::max({n, m, 1L}));
-      open.back() = std::max(open.back(), times(last, bound));
-    } else {
-      last = 1;
-    }
-  }
-  long worst = 1;
-  for (long v : open) worst = std::max(worst, v);
-  return worst;
-}
-
-// The most digits after a backslash: the regex compiler reads them all as
-// one back-reference number and overflows on a long run, so a run longer
-// than any real group number (kMaxBackReferenceDigits) is refused first.
-constexpr int kMaxBackReferenceDigits = 3;
-
-size_t LongestBackReference(std::string_view p) {
-  size_t longest = 0;
-  for (size_t i = 0; i < p.size(); ++i) {
-    if (p[i] != '\\') continue;
-    size_t j = i + 1;
-    while (j < p.size() && p[j] >= '0' && p[j] <= '9') ++j;
-    longest = std::max(longest, j - i - 1);
-    ++i;  // the escaped character is never a backslash that starts another
-  }
-  return longest;
-}
-
 struct Placed {
   std::optional<int> row, col, field_col, width;
   std::optional<bool> auto_advance;  // the form's when not given
@@ -327,18 +257,9 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
       Fail(validate_node->source(), "'validate' is " + std::to_string(pattern.size()) +
                                         " characters long; at most " +
                                         std::to_string(kMaxPattern) + " are allowed");
-    if (LongestBackReference(pattern) > kMaxBackReferenceDigits)
-      Fail(validate_node->source(), "'validate' has a back-reference of more than " +
-                                        std::to_string(kMaxBackReferenceDigits) + " digits");
-    if (RepetitionProduct(pattern) > kMaxRepetition)
-      Fail(validate_node->source(), "'validate' nests counted repetitions that multiply to "
-                                    "more than " + std::to_string(kMaxRepetition));
-    try {
-      f.pattern = std::regex(pattern, std::regex::ECMAScript);
-    } catch (const std::regex_error& e) {
-      Fail(validate_node->source(),
-           std::string("'validate' is not a valid regular expression: ") + e.what());
-    }
+    std::string why;
+    f.pattern = CompilePattern(UnshieldFromTomlParser(validate_node->as_string()->get()), why);
+    if (!f.pattern) Fail(validate_node->source(), "'validate' " + why);
     f.has_pattern = true;
   }
   if (!has_message) f.message = "The value is not valid.";

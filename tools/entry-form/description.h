@@ -11,10 +11,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/entry-form/pattern.h"
 
 namespace entry_form {
 
@@ -25,9 +26,6 @@ inline constexpr int kDefaultPromptCol = 2;
 inline constexpr int kPromptGap = 2;  // columns between the longest prompt and the fields
 inline constexpr int kMaxPicture = 254;
 inline constexpr int kMaxPattern = 254;
-// Counted repetitions nested in a pattern may multiply to at most this:
-// the regex compiler copies a repeated part once per count.
-inline constexpr long kMaxRepetition = 1000;
 
 // How moving past the first or last field behaves.
 enum class Wrap : uint8_t {
@@ -65,7 +63,7 @@ struct FieldSpec {
   uint8_t pad = ' ';
   std::string help;
   bool has_pattern = false;
-  std::regex pattern;   // the whole trimmed value must match
+  Pattern pattern;      // the whole trimmed value must match
   std::string message;  // shown when it does not
   int line = 0, column = 0;  // of the field's [[field]] header
 };

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <regex>
 
 #include "console/console.h"
 #include "entry/alerts.h"
@@ -60,13 +59,7 @@ bool IsNumberPicture(std::string_view picture) {
 // `required`.
 bool PatternAccepts(const FieldSpec& f, std::string_view value) {
   if (!f.has_pattern || Blank(f, value)) return true;
-  const std::string text = OutputValue(f, value);
-  try {
-    return std::regex_match(text, f.pattern);
-  } catch (const std::regex_error&) {
-    // Too complex to decide: refused like a mismatch, never a crash.
-    return false;
-  }
+  return MatchesWhole(*f.pattern, OutputValue(f, value));
 }
 
 // The record on screen, as its variables hold it now.
