@@ -159,6 +159,7 @@ bool UnixTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
   if (!StartOutput(term, error)) return false;
   linux_console_ = std::strcmp(term, "linux") == 0;
   xterm_ = std::strncmp(term, "xterm", 5) == 0;
+  meta_escape_ = xterm_ || std::strncmp(term, "mlterm", 6) == 0;
   civis_ = TermCap("civis");
   if (civis_.empty()) civis_ = "\x1b[?25l";
   cnorm_ = TermCap("cnorm");

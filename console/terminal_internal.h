@@ -216,6 +216,10 @@ class UnixTerminal final : public TerminalConsole {
   bool alt_screen_ = false;
   bool keep_last_screen_ = true;
   bool xterm_ = false;  // TERM names an xterm-compatible terminal
+  // The terminal takes xterm's metaSendsEscape mode (1036) with its save
+  // and restore: xterm and mlterm, which both send Alt as the 8th bit by
+  // default.
+  bool meta_escape_ = false;
   int colours_ = 8;
   bool kitty_pushed_ = false;
   bool awaiting_kitty_ = false;  // queries sent, device attributes not yet answered

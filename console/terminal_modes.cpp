@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The terminal's modes while the backend has it: raw input settings, the
-// application keypad, the Linux console's bell, bracketed paste, xterm's
-// Alt and modified-key reporting, and the kitty keyboard protocol (asked
+// application keypad, the Linux console's bell, bracketed paste, Alt as Esc
+// (xterm, mlterm), xterm's modified-key reporting, the kitty keyboard protocol (asked
 // for without waiting, pushed once the terminal answers).  Every mode
 // entered here is undone by LeaveModesBytes, which the restore bytes for the
 // signal paths are built from as well; after a stop the modes are entered
@@ -36,20 +36,23 @@ void UnixTerminal::EnterModes() {
   if (linux_console_) Send("\x1b[10;700]\x1b[11;100]");  // the console's bell as our beep
   bell_hz_ = linux_console_ ? 700 : 0;
   Send("\x1b[?2004h");  // bracketed paste
-  if (xterm_) {
-    // A default xterm sets the 8th bit for Alt, so Alt-B arrives as "â":
-    // metaSendsEscape (its setting saved first, given back at the end)
-    // makes it ESC b.  modifyOtherKeys level 2 makes Ctrl-Enter and the
-    // other modified keys CSI 27 ; mod ; code ~, distinct from plain ones.
-    Send("\x1b[?1036s\x1b[?1036h\x1b[>4;2m");
-  }
+  // A default xterm or mlterm sets the 8th bit for Alt, so Alt-B arrives
+  // as "â": metaSendsEscape (its setting saved first, given back at the
+  // end) makes it ESC b.
+  if (meta_escape_) Send("\x1b[?1036s\x1b[?1036h");
+  // modifyOtherKeys level 2 makes Ctrl-Enter and the other modified keys
+  // CSI 27 ; mod ; code ~, distinct from plain ones.
+  if (xterm_) Send("\x1b[>4;2m");
   if (kitty_pushed_) Send("\x1b[>1u");
 }
 
 std::string UnixTerminal::LeaveXtermBytes() const {
   // modifyOtherKeys back to the xterm's own resource value; the saved
   // metaSendsEscape setting restored.
-  return xterm_ ? "\x1b[>4m\x1b[?1036r" : "";
+  std::string s;
+  if (xterm_) s += "\x1b[>4m";
+  if (meta_escape_) s += "\x1b[?1036r";
+  return s;
 }
 
 std::string UnixTerminal::LeaveModesBytes() const {

@@ -34,6 +34,7 @@ test=(
   stterm                # tests/emulators/: st
   kitty                 # tests/emulators/: kitty
   alacritty             # tests/emulators/: alacritty
+  mlterm                # tests/emulators/: mlterm, whose Alt sets the 8th bit unless asked
   libvterm-dev          # reference terminal the cell encoder's bytes are checked on
   libnewt-dev           # newt peer of bench/figures.py
   mandoc                # package tests: mandoc -Tlint on the man pages

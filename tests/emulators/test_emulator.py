@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """test_emulator.py NAME: the form in a real terminal emulator (xterm,
-urxvt, st, kitty, alacritty) of its own defaults, on a private X display,
+urxvt, st, kitty, alacritty, mlterm) of its own defaults, on a private X display,
 keys typed as X key events.  The same session runs first in tmux: fields
 filled (an accented letter among them) with Alt-B between, F1 and a key
 that closes it, PgDn to a second page filled in turn, PgUp, Esc Esc.  The emulator's saved file must be byte for byte tmux's, and what the
@@ -44,6 +44,8 @@ def emulator_command(name, session):
         return ["kitty", "--config", "NONE", "-o", "initial_window_width=%dc" % COLS,
                 "-o", "initial_window_height=%dc" % ROWS,
                 "-o", "remember_window_size=no"] + session
+    if name == "mlterm":  # Alt as the 8th bit, its default, unless the program asks
+        return ["mlterm", "-g", geometry, "-e"] + session
     if name == "alacritty":
         return ["alacritty", "-o", "window.dimensions.columns=%d" % COLS,
                 "-o", "window.dimensions.lines=%d" % ROWS, "-e"] + session
