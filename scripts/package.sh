@@ -24,6 +24,11 @@ mkdir -p "$build" "$dist"
 build=$(cd "$build" && pwd)
 dist=$(cd "$dist" && pwd)
 
+if [ "${BF_PACKAGE_LINTIAN:-1}" != 0 ] && ! command -v lintian >/dev/null; then
+  echo "package.sh: lintian is not installed (bash scripts/deps.sh test installs it)" >&2
+  exit 2
+fi
+
 # What does not come from the commit must not vary between machines.
 export LC_ALL=C.UTF-8 TZ=UTC
 umask 022

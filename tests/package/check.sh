@@ -17,7 +17,8 @@
 #             add_subdirectory
 #   readme    the README's consumer is tests/consumer/engine, word for word
 #   debs      scripts/package.sh builds both .debs (lintian passes on them)
-#   debs-again  the same in another build folder, without lintian
+#   debs-again  the same from a copy of the source at another path, in
+#             another build folder, without lintian
 #   reproducible  the two builds' .debs are the same bytes
 #   deb-contents  each .deb holds its files of install-files.txt; control
 #             fields; Depends as dpkg-shlibdeps computes it; programs linked
@@ -246,12 +247,27 @@ readme)
   done
   ;;
 debs | debs-again)
-  run=a lintian=1
-  [ "$step" = debs ] || run=b lintian=0
+  run=a lintian=1 from=$src
   rm -rf "$debwork/build-$run" "$debwork/dist-$run"
   mkdir -p "$debwork"
+  if [ "$step" = debs-again ]; then
+    # A copy of the source's files at another path, so that no path of the
+    # checkout may reach the packages; dated as package.sh dates the checkout.
+    run=b lintian=0 from=$debwork/src-b/elsewhere/bf-appl
+    rm -rf "$debwork/src-b" && mkdir -p "$from"
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+      SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) || fail "not a git checkout; set SOURCE_DATE_EPOCH"
+    fi
+    export SOURCE_DATE_EPOCH
+    (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r sh -c \
+      'for f; do [ -f "$f" ] && printf "%s\0" "$f"; done' sh | tar -c --null -T - -f -) \
+      | tar -x -C "$from" || fail "could not copy the source to $from"
+    # The copy lies inside the checkout's build folder: git must not see the
+    # checkout from there.
+    export GIT_CEILING_DIRECTORIES=$debwork
+  fi
   BF_PACKAGE_BUILD=$debwork/build-$run BF_PACKAGE_DIST=$debwork/dist-$run BF_PACKAGE_LINTIAN=$lintian \
-    bash "$src/scripts/package.sh" >"$debwork/package-$run.out" 2>"$debwork/package-$run.log" \
+    bash "$from/scripts/package.sh" >"$debwork/package-$run.out" 2>"$debwork/package-$run.log" \
     || { cat "$debwork/package-$run.log" >&2; fail "scripts/package.sh failed"; }
   cat "$debwork/package-$run.log"
   # It prints the two packages' paths, and nothing else.
