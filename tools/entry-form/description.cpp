@@ -14,6 +14,7 @@
 #include "entry/picture.h"
 #include "tools/entry-form/input.h"
 #include "tools/entry-form/text.h"
+#include "tools/entry-form/toml_depth.h"
 #include "tools/entry-form/toml_guard.h"
 
 namespace entry_form {
@@ -421,6 +422,18 @@ std::string Where(std::string_view file_name, toml::source_position at) {
          std::to_string(std::max<uint32_t>(at.column, 1)) + ": ";
 }
 
+// False, with the message in `error`, when a key nests deeper than the
+// TOML library can take.
+bool RefuseDeepKeys(std::string_view shielded, std::string_view file_name, std::string& error) {
+  DepthFailure deep;
+  if (KeysNestWithinLimit(shielded, deep)) return true;
+  toml::source_position at;
+  at.line = static_cast<toml::source_index>(deep.line);
+  at.column = static_cast<toml::source_index>(deep.column);
+  error = OneLine(Where(file_name, at) + deep.what);
+  return false;
+}
+
 }  // namespace
 
 std::optional<Description> ReadDescription(std::string_view text, std::string_view file_name,
@@ -434,6 +447,7 @@ std::optional<Description> ReadDescription(std::string_view text, std::string_vi
     error = OneLine(Where(file_name, at) + unsafe.what);
     return std::nullopt;
   }
+  if (!RefuseDeepKeys(*shielded, file_name, error)) return std::nullopt;
   // Every message may quote a key or the input, so each is unshielded.
   try {
     const toml::table root = toml::parse(*shielded, file_name);
