@@ -262,6 +262,9 @@ bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error, un
   TERMINAL* previous = cur_term;
   int status = 0;
   if (setupterm(term, -1, &status) != 0) {  // OK lives in curses.h
+    // A refused entry (a hard-copy or generic terminal) may still have
+    // been set up as the current one: free it too.
+    if (cur_term != nullptr && cur_term != previous) del_curterm(cur_term);
     set_curterm(previous);
     error = std::string("no terminal description for TERM=") + term;
     return false;
