@@ -35,6 +35,8 @@ test=(
   kitty                 # tests/emulators/: kitty
   alacritty             # tests/emulators/: alacritty
   mlterm                # tests/emulators/: mlterm, whose Alt sets the 8th bit unless asked
+  openssh-server        # tests/deploy/: a private sshd serving the form as deploy/ssh/ sets it up
+  openssh-client        # tests/deploy/: the applicants' ssh -tt sessions
   libvterm-dev          # reference terminal the cell encoder's bytes are checked on
   libnewt-dev           # newt peer of bench/figures.py
   mandoc                # package tests: mandoc -Tlint on the man pages
