@@ -164,6 +164,11 @@ install)
   # What the install wrote, as it recorded it: nothing outside the prefix.
   outside=$(grep -v "^$prefix/" "$BF_BUILD_DIR/install_manifest.txt" || true)
   [ -z "$outside" ] || fail "the install wrote outside the prefix:"$'\n'"$outside"
+  # Every install rule names its component: a file of none ("Unspecified")
+  # would be in no package.
+  cmake --install "$BF_BUILD_DIR" --prefix "$work/unspecified" --component Unspecified >/dev/null
+  [ ! -e "$work/unspecified" ] || fail "installed without a component (COMPONENT Runtime," \
+    "Development or Examples):"$'\n'"$(cd "$work/unspecified" && find . ! -type d)"
   # The one version reaches every installed program.
   for program in "$prefix"/bin/*; do
     name=$(basename "$program")
@@ -248,19 +253,20 @@ readme)
   ;;
 debs | debs-again)
   run=a lintian=1 from=$src
+  [ "$step" = debs ] || run=b lintian=0 from=$debwork/src-b/elsewhere/bf-appl
   rm -rf "$debwork/build-$run" "$debwork/dist-$run"
   mkdir -p "$debwork"
   if [ "$step" = debs-again ]; then
     # A copy of the source's files at another path, so that no path of the
     # checkout may reach the packages; dated as package.sh dates the checkout.
-    run=b lintian=0 from=$debwork/src-b/elsewhere/bf-appl
+    # (A file that goes between the listing and the copy is not copied.)
     rm -rf "$debwork/src-b" && mkdir -p "$from"
     if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
       SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) || fail "not a git checkout; set SOURCE_DATE_EPOCH"
     fi
     export SOURCE_DATE_EPOCH
     (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r sh -c \
-      'for f; do [ -f "$f" ] && printf "%s\0" "$f"; done' sh | tar -c --null -T - -f -) \
+      'for f; do [ -f "$f" ] && printf "%s\0" "$f"; done' sh | tar -c --ignore-failed-read --null -T - -f -) \
       | tar -x -C "$from" || fail "could not copy the source to $from"
     # The copy lies inside the checkout's build folder: git must not see the
     # checkout from there.
