@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
 #include <toml++/toml.h>
@@ -30,6 +31,24 @@ struct Failure {
 [[noreturn]] void Fail(const toml::source_region& at, std::string what) {
   throw Failure{at.begin, std::move(what)};
 }
+
+// A message quotes at most kMaxQuoted characters of a name or key from the
+// input, and its reason (what follows FILE:LINE:COL) is at most kMaxReason
+// characters whatever the parser quotes, so a 1 MB key gives a line one can
+// read.  "..." marks a cut.
+constexpr size_t kMaxQuoted = 40;
+constexpr size_t kMaxReason = 200;
+
+// The first `limit` characters of UTF-8 `s` (a shielded character is one).
+std::string Cut(std::string_view s, size_t limit) {
+  size_t chars = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80 && chars++ == limit)
+      return std::string(s.substr(0, i)) + "...";
+  return std::string(s);
+}
+
+std::string Quoted(std::string_view s) { return "'" + Cut(s, kMaxQuoted) + "'"; }
 
 constexpr std::array<std::string_view, 5> kTopKeys = {"title", "wrap", "auto_advance", "colours",
                                                       "field"};
@@ -101,7 +120,7 @@ void CheckKeys(const std::vector<Entry>& entries, const std::array<std::string_v
       const size_t d = EditDistance(k, candidate);
       if (d < best) best = d, nearest = candidate;
     }
-    Fail(key->source(), "unknown key '" + std::string(k) + "' (the nearest known key is '" +
+    Fail(key->source(), "unknown key " + Quoted(k) + " (the nearest known key is '" +
                             std::string(nearest) + "')");
   }
 }
@@ -240,7 +259,7 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
   } else if (placed.width) {
     f.picture.assign(static_cast<size_t>(*placed.width), 'X');
   } else {
-    Fail(t.source(), "field '" + f.name + "' has neither a 'picture' nor a 'width'");
+    Fail(t.source(), "field " + Quoted(f.name) + " has neither a 'picture' nor a 'width'");
   }
   f.width = placed.width.value_or(static_cast<int>(f.picture.size()));
   if (value_node && f.value.size() > f.picture.size())
@@ -309,11 +328,8 @@ void Layout(std::vector<FieldSpec>& fields, const std::vector<Placed>& placed) {
     next_row = f.row + 1;
     f.col = p.col.value_or(kDefaultPromptCol);
     f.field_col = p.field_col.value_or(f.col + static_cast<int>(longest) + kPromptGap);
-    const std::string where = "field '" + f.name + "' ";
-    if (f.row > kLastFieldRow)
-      Fail(p.header, where + "does not fit on the screen: it would be on row " +
-                         std::to_string(f.row) + ", and fields take rows " +
-                         std::to_string(kFirstFieldRow) + " to " + std::to_string(kLastFieldRow));
+    const std::string where = "field " + Quoted(f.name) + " ";
+    // Its row is on the screen: CheckRoomFor saw to that.
     const int prompt_end = f.col + static_cast<int>(f.prompt.size()) - 1;
     if (prompt_end > 80)
       Fail(p.header, where + "does not fit on the screen: its prompt ends at column " +
@@ -332,9 +348,38 @@ void Layout(std::vector<FieldSpec>& fields, const std::vector<Placed>& placed) {
       const Span g_cells{g.field_col, g.field_col + g.width - 1};
       if (Overlap(prompt, g_prompt) || Overlap(prompt, g_cells) || Overlap(cells, g_prompt) ||
           Overlap(cells, g_cells))
-        Fail(p.header, where + "overlaps field '" + g.name + "' on row " + std::to_string(f.row));
+        Fail(p.header, where + "overlaps field " + Quoted(g.name) + " on row " + std::to_string(f.row));
     }
   }
+}
+
+// The most fields the screen can hold: one a cell of the field rows.
+constexpr size_t kMaxFields = (kLastFieldRow - kFirstFieldRow + 1) * 80;
+
+// Refuses, as soon as it is read, a field that cannot be on the screen
+// however the rest is placed: its row (the one after the field before,
+// unless given) is past the last, or every cell is taken by the fields
+// before.  `count` fields came before it; `next_row` follows the rows.
+void CheckRoomFor(size_t count, const FieldSpec& f, const Placed& p, int& next_row) {
+  const int row = p.row.value_or(next_row);
+  next_row = row + 1;
+  const std::string where = "field " + Quoted(f.name) + " does not fit on the screen: ";
+  if (row > kLastFieldRow)
+    Fail(p.header, where + "it would be on row " + std::to_string(row) + ", and fields take rows " +
+                       std::to_string(kFirstFieldRow) + " to " + std::to_string(kLastFieldRow));
+  if (count >= kMaxFields)
+    Fail(p.header, where + "it would be field " + std::to_string(count + 1) + ", and the screen " +
+                       "holds at most " + std::to_string(kMaxFields) + ", one a cell");
+}
+
+// Refuses a name an earlier field has; `first_lines` maps each name so far
+// to the line of its field.
+void CheckUnique(std::unordered_map<std::string, int>& first_lines, const FieldSpec& f,
+                 const toml::table& t) {
+  const auto [at, added] = first_lines.try_emplace(f.name, f.line);
+  if (added) return;
+  Fail(t.get("name")->source(), "duplicate field name " + Quoted(f.name) + " (first at line " +
+                                    std::to_string(at->second) + ")");
 }
 
 Description Read(const toml::table& root) {
@@ -342,6 +387,8 @@ Description Read(const toml::table& root) {
   const std::vector<Entry> entries = InFileOrder(root);
   CheckKeys(entries, kTopKeys);
   std::vector<Placed> placed;
+  std::unordered_map<std::string, int> first_lines;
+  int next_row = kDefaultFirstRow;
   for (const auto& [key_ptr, node_ptr] : entries) {
     const toml::key& key = *key_ptr;
     const toml::node& n = *node_ptr;
@@ -374,12 +421,8 @@ Description Read(const toml::table& root) {
                                      std::string(TypeName(e)));
         Placed p;
         FieldSpec f = ReadField(*t, p);
-        for (const FieldSpec& earlier : d.fields)
-          if (earlier.name == f.name) {
-            const toml::node* name = t->get("name");
-            Fail(name->source(), "duplicate field name '" + f.name + "' (first at line " +
-                                     std::to_string(earlier.line) + ")");
-          }
+        CheckRoomFor(d.fields.size(), f, p, next_row);
+        CheckUnique(first_lines, f, *t);
         d.fields.push_back(std::move(f));
         placed.push_back(p);
       }
@@ -430,7 +473,7 @@ bool RefuseDeepKeys(std::string_view shielded, std::string_view file_name, std::
   toml::source_position at;
   at.line = static_cast<toml::source_index>(deep.line);
   at.column = static_cast<toml::source_index>(deep.column);
-  error = OneLine(Where(file_name, at) + deep.what);
+  error = OneLine(Where(file_name, at) + Cut(deep.what, kMaxReason));
   return false;
 }
 
@@ -444,7 +487,7 @@ std::optional<Description> ReadDescription(std::string_view text, std::string_vi
     toml::source_position at;
     at.line = static_cast<toml::source_index>(unsafe.line);
     at.column = static_cast<toml::source_index>(unsafe.column);
-    error = OneLine(Where(file_name, at) + unsafe.what);
+    error = OneLine(Where(file_name, at) + Cut(unsafe.what, kMaxReason));
     return std::nullopt;
   }
   if (!RefuseDeepKeys(*shielded, file_name, error)) return std::nullopt;
@@ -454,9 +497,9 @@ std::optional<Description> ReadDescription(std::string_view text, std::string_vi
     return Read(root);
   } catch (const toml::parse_error& e) {
     error = OneLine(UnshieldFromTomlParser(Where(file_name, e.source().begin) +
-                                           std::string(e.description())));
+                                           Cut(e.description(), kMaxReason)));
   } catch (const Failure& f) {
-    error = OneLine(UnshieldFromTomlParser(Where(file_name, f.at) + f.what));
+    error = OneLine(UnshieldFromTomlParser(Where(file_name, f.at) + Cut(f.what, kMaxReason)));
   }
   return std::nullopt;
 }
