@@ -196,6 +196,12 @@ class Display:
             fail("no X display: " + open(os.path.join(root, "xvfb.log")).read())
         env["DISPLAY"] = ":" + number.decode()
         os.environ["DISPLAY"] = env["DISPLAY"]  # for xdotool
+        # The display takes clients once a client's request is answered.
+        deadline = time.monotonic() + DEADLINE
+        while xdotool("getmouselocation").returncode != 0:
+            if time.monotonic() > deadline:
+                fail("the X display %s takes no clients" % env["DISPLAY"])
+            time.sleep(0.05)
 
     def start(self, argv, env, log):
         p = subprocess.Popen(argv, env=env, stdout=log, stderr=subprocess.STDOUT)
@@ -301,11 +307,17 @@ def main():
     try:
         reference = tmux_reference(root, dict(env))
         display = Display(root, env)
-        run = Run(root, name)
-        errlog = run.file("emulator.log")
-        with open(errlog, "wb") as log:
-            proc = display.start(emulator_command(name, run.session), env, log)
-        window, why = window_of(proc, root, errlog)
+        # An emulator that ends at start is started again, twice: alacritty
+        # now and then fails to open the display it is given, once.
+        for attempt in range(3):
+            run = Run(root, "%s.%d" % (name, attempt))
+            errlog = run.file("emulator.log")
+            with open(errlog, "wb") as log:
+                proc = display.start(emulator_command(name, run.session), env, log)
+            window, why = window_of(proc, root, errlog)
+            if window is not None or proc.poll() is None:
+                break
+            print("%s ended at start (attempt %d): %s" % (name, attempt + 1, why))
         if window is None:
             print("SKIP: %s does not start under Xvfb: %s" % (name, why))
             sys.exit(SKIP)
