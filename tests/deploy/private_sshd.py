@@ -92,12 +92,13 @@ class PrivateSshd:
         self.log.flush()
         return open(self.log.name, errors="replace").read()[-2000:]
 
-    def ssh(self, *options):
-        """The client command line, with none of the user's or system's ssh settings."""
+    def ssh(self, *options, command=()):
+        """The client command line, with none of the user's or system's ssh
+        settings; COMMAND is what the client asks the server to run."""
         return ["ssh", "-F", "/dev/null", "-i", self.key, "-p", str(self.port),
                 "-o", "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
                 "-o", "BatchMode=yes", "-o", "LogLevel=ERROR"] + list(options) + \
-               ["%s@127.0.0.1" % self.user]
+               ["%s@127.0.0.1" % self.user] + list(command)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -145,7 +146,7 @@ class Applicant:
     at a time, each once the program has answered the one before (its
     output grew), as typed; (UNTIL, text) waits for the text instead."""
 
-    def __init__(self, server, n, keys=None, start=FORM_TITLE, limit=60.0):
+    def __init__(self, server, n, keys=None, start=FORM_TITLE, limit=60.0, command=()):
         import fcntl
         import struct
         import termios
@@ -155,7 +156,7 @@ class Applicant:
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
         env = dict(os.environ, TERM="xterm-256color")
-        self.proc = subprocess.Popen(server.ssh("-tt"), stdin=slave, stdout=slave, stderr=slave,
+        self.proc = subprocess.Popen(server.ssh("-tt", command=command), stdin=slave, stdout=slave, stderr=slave,
                                      env=env, start_new_session=True)
         os.close(slave)
         os.set_blocking(self.master, False)

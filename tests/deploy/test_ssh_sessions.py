@@ -4,8 +4,8 @@
 (tests/deploy/private_sshd.py): 50 applicants at once, each logged in with
 its key through `ssh -tt`, fill and save an application; each session has
 a folder of its own holding exactly the file its keys make, private to
-the account, beside a note of where the login came from.  A hang-up before
-saving leaves no folder; a login without a terminal gets the reason, a
+the account, beside a note of where the login came from.  A client asking
+for a shell gets the form; a hang-up before saving leaves no folder; a login without a terminal gets the reason, a
 login without the key is refused.  Exit 77 (a skip) where sshd or ssh is
 not installed."""
 import os
@@ -70,8 +70,9 @@ def main():
         if folders(sessions):
             fail("folders left by logins that ran no form: %s" % folders(sessions))
 
-        # A hang-up at the form: the program ends, the empty folder goes.
-        hung = ps.Applicant(server, 0)
+        # A client asking for a shell gets the form all the same; a hang-up
+        # there ends the program, and the empty folder goes.
+        hung = ps.Applicant(server, 0, command=["/bin/sh", "-i"])
         while "brackenfly artists application" not in hung.screen.text():
             if time.monotonic() > hung.deadline:
                 fail("the form never showed:\n" + hung.screen.text(), server)
