@@ -118,7 +118,7 @@ void UnixTerminal::HandleInputs() {
     }
   }
   if (dropped) {
-    ToneOn(800);  // once for a burst, not a bell for every pasted byte
+    Bell();  // once for a burst, not a bell for every pasted byte
     SendPending();
   }
 }
@@ -179,6 +179,10 @@ DecodedInput UnixTerminal::ReadInput() {
 }
 
 void UnixTerminal::Delay(unsigned ms) {
+  if (tone_on_) {
+    tone_ms_ += ms;  // the bell's length; the terminal keeps its time
+    return;
+  }
   Flush();
   int64_t until = NowMs() + ms;
   for (;;) {

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bell_bursts_internal.h"
 #include "cell_encoder.h"
 #include "terminal_console.h"
 
@@ -111,8 +112,11 @@ class UnixTerminal final : public TerminalConsole {
   KeyWord ReadKey() override;
   void WaitForInput() override;
   bool LastKeyPasted() const override { return last_pasted_; }
+  // The bell: ToneOn starts a tone, a Delay while it is on adds to its
+  // length and does not wait (the terminal's bell keeps its own time), and
+  // ToneOff sends one BEL if the tone begins a burst (BellBursts).
   void ToneOn(unsigned hertz) override;
-  void ToneOff() override {}
+  void ToneOff() override;
   void Delay(unsigned ms) override;
   [[noreturn]] void Exit(int code) override;
   void Flush() override;
@@ -225,7 +229,11 @@ class UnixTerminal final : public TerminalConsole {
   bool awaiting_kitty_ = false;  // queries sent, device attributes not yet answered
   bool pasting_ = false;         // between the decoder's paste begin and end
   bool last_pasted_ = false;     // the key ReadKey returned last came from a paste
-  unsigned bell_hz_ = 0;
+  unsigned bell_hz_ = 0, bell_ms_ = 0;  // the Linux console's bell as last set
+  bool tone_on_ = false;
+  unsigned tone_hz_ = 0, tone_ms_ = 0;
+  int64_t tone_at_ = 0;
+  BellBursts bells_;
   std::string civis_, cnorm_, keypad_on_, keypad_off_, leave_alt_;
   std::string cursor_reset_;  // terminfo's Se: the terminal's own cursor shape
   // How the user's cursor style is given back: asked for at start (no style

@@ -182,9 +182,24 @@ void UnixTerminal::SendFrame(const PhysicalFrame& f) {
 }
 
 void UnixTerminal::ToneOn(unsigned hertz) {
-  if (linux_console_ && hertz != bell_hz_ && hertz >= 20 && hertz <= 20000) {
-    Send("\x1b[10;" + std::to_string(hertz) + "]");
-    bell_hz_ = hertz;
+  if (tone_on_) ToneOff();
+  tone_on_ = true;
+  tone_hz_ = hertz;
+  tone_ms_ = 0;
+  tone_at_ = NowMs();
+}
+
+void UnixTerminal::ToneOff() {
+  if (!tone_on_) return;
+  tone_on_ = false;
+  if (!bells_.Ring(tone_at_, tone_ms_)) return;
+  if (linux_console_ && tone_hz_ != bell_hz_ && tone_hz_ >= 20 && tone_hz_ <= 20000) {
+    Send("\x1b[10;" + std::to_string(tone_hz_) + "]");
+    bell_hz_ = tone_hz_;
+  }
+  if (linux_console_ && tone_ms_ > 0 && tone_ms_ != bell_ms_ && tone_ms_ <= 2000) {
+    Send("\x1b[11;" + std::to_string(tone_ms_) + "]");
+    bell_ms_ = tone_ms_;
   }
   Send("\a");
 }
