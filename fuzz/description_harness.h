@@ -7,17 +7,27 @@
 //     identifier, every picture 1..254 characters with a position to type
 //     in, every value no longer than its picture, and every prompt and
 //     field on rows 2 to 23 within column 80, no two sharing a cell.
+// Bytes after a NUL (which no description holds) are --values-from text:
+//   - refused, it gives one line "values:..." (with the line for lines);
+//   - taken, each pair put into an accepted description's fields is either
+//     refused with one line (naming the field when there is one), or leaves
+//     a value its field holds: no longer than the picture, every position
+//     fitting it.
 // Used by the libFuzzer target and by the plain replay test.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "entry/picture.h"
 #include "tools/entry-form/description.h"
+#include "tools/entry-form/runner.h"
+#include "tools/entry-form/values_input.h"
 
 namespace description_harness {
 
@@ -68,13 +78,51 @@ inline std::string CheckDescription(const entry_form::Description& d) {
   return "";
 }
 
+inline std::string CheckValues(const std::optional<entry_form::Description>& d,
+                               std::string_view text) {
+  std::string error;
+  const std::optional<entry_form::NamedValues> pairs = entry_form::ParseValues(text, "values", error);
+  if (!pairs) {
+    if (error.compare(0, 7, "values:") != 0) return "values message without the source: " + error;
+    if (error.find_first_of("\r\n") != std::string::npos)
+      return "values message of more than one line: " + error;
+    return "";
+  }
+  if (!d) return "";
+  std::vector<std::string> initial;
+  for (const entry_form::FieldSpec& f : d->fields) initial.push_back(entry_form::LaidIntoPicture(f, f.value));
+  for (const auto& [name, value] : *pairs) {
+    const std::string why = entry_form::SetValue(*d, name, value, initial);
+    if (!why.empty()) {
+      if (why.find_first_of("\r\n") != std::string::npos) return "refusal of more than one line: " + why;
+      if (entry_form::FindField(*d, name) >= 0 && why.compare(0, name.size() + 2, name + ": ") != 0)
+        return "refusal without the name: " + why;
+      continue;
+    }
+    const int i = entry_form::FindField(*d, name);
+    const entry_form::FieldSpec& f = d->fields[static_cast<size_t>(i)];
+    const std::string& held = initial[static_cast<size_t>(i)];
+    if (held.size() > f.picture.size()) return "value taken longer than its picture: " + name;
+    if (!entry_form::PictureRefusal(f, held).empty()) return "value taken its picture refuses: " + name;
+  }
+  return "";
+}
+
 // "" when every rule holds, else the rule broken.
 inline std::string Run(const uint8_t* data, size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string_view values;
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) {
+    values = text.substr(nul + 1);
+    text = text.substr(0, nul);
+  }
   std::string error;
   const std::optional<entry_form::Description> d =
       entry_form::ReadDescription(text, "fuzz.toml", error);
-  return d ? CheckDescription(*d) : CheckError(error);
+  std::string broken = d ? CheckDescription(*d) : CheckError(error);
+  if (broken.empty() && nul != std::string_view::npos) broken = CheckValues(d, values);
+  return broken;
 }
 
 }  // namespace description_harness

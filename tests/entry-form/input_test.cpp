@@ -95,6 +95,7 @@ TEST(ValuesInputTest, RefusalsNameTheSourceAndLine) {
       {R"({"a": {"b": "c"}})", "v: the value of 'a' must be a string, a number or a boolean"},
       {R"({"a": null})", "v: the value of 'a' must be a string, a number or a boolean"},
       {R"({"a": "x")", "v: not a JSON object (error at byte 10)"},
+      {R"({"a": 1E400})", "v: not a JSON object (a number out of range)"},
       {std::string(100000, '['), "v:1: not a name=value line"},
       // Deep nesting is parsed and dropped, never built.
       {"{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}",

@@ -81,6 +81,14 @@ void Say(const std::string& what) {
   std::fputs(line.c_str(), stderr);
 }
 
+// After --help or --version: a reader gone is status 1 with a message, as
+// for the values.
+int Flushed() {
+  if (std::fflush(stdout) == 0) return kExitDone;
+  Say(std::string("cannot write to standard output: ") + std::strerror(errno));
+  return kExitCancelled;
+}
+
 int Usage(const std::string& what) {
   Say(what + " (try 'entry-form --help')");
   return kExitUsage;
@@ -172,10 +180,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
         break;
       case 'h':
         std::fputs(kHelp, stdout);
-        return std::fflush(stdout) == 0 ? kExitDone : kExitCancelled;
+        return Flushed();
       case kVersion:
         std::printf("entry-form %s\n", BF_VERSION);
-        return std::fflush(stdout) == 0 ? kExitDone : kExitCancelled;
+        return Flushed();
       case ':':
         return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:
@@ -192,25 +200,6 @@ int ParseOptions(int argc, char** argv, Options& o) {
   if (o.file == "-" && o.values_from == "-")
     return Usage("the description and --values-from cannot both come from standard input");
   return -1;
-}
-
-// Puts `utf8` into field `name` of `initial`, checked as the field would
-// check it typed; "" or why not.
-std::string SetValue(const entry_form::Description& d, const std::string& name,
-                     const std::string& utf8, std::vector<std::string>& initial) {
-  const int i = entry_form::FindField(d, name);
-  if (i < 0) return name + ": the description has no such field";
-  const entry_form::FieldSpec& f = d.fields[static_cast<size_t>(i)];
-  std::string bad;
-  const std::optional<std::string> value = entry_form::Utf8ToCp437(utf8, true, &bad);
-  if (!value) return name + ": the value holds " + bad;
-  if (value->size() > f.picture.size())
-    return name + ": the value is " + std::to_string(value->size()) +
-           " characters long; the field holds " + std::to_string(f.picture.size());
-  if (const std::string why = entry_form::PictureRefusal(f, *value); !why.empty())
-    return name + ": " + entry_form::Cp437ToUtf8(why);
-  initial[static_cast<size_t>(i)] = entry_form::LaidIntoPicture(f, *value);
-  return "";
 }
 
 // The names as written: with the prefix, and for -o shell never one a
@@ -236,6 +225,10 @@ std::string OutputNames(const entry_form::Description& d, const Options& o,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that has gone away is a failure to report, not a signal that
+  // ends the program without a word.  The terminal's signal handling leaves
+  // an ignored signal ignored.
+  signal(SIGPIPE, SIG_IGN);
   Options o;
   if (const int status = ParseOptions(argc, argv, o); status >= 0) return status;
 
@@ -260,12 +253,12 @@ int main(int argc, char** argv) {
         entry_form::ParseValues(*text, entry_form::InputName(o.values_from), error);
     if (!given) return Refuse("--values-from: " + error);
     for (const auto& [name, utf8] : *given)
-      if (const std::string why = SetValue(*d, name, utf8, initial); !why.empty())
+      if (const std::string why = entry_form::SetValue(*d, name, utf8, initial); !why.empty())
         return Refuse("--values-from " + entry_form::InputName(o.values_from) + ": " + why);
   }
   // --set after the file: the command line has the last word.
   for (const auto& [name, utf8] : o.sets)
-    if (const std::string why = SetValue(*d, name, utf8, initial); !why.empty())
+    if (const std::string why = entry_form::SetValue(*d, name, utf8, initial); !why.empty())
       return Refuse("--set " + why);
 
   std::unique_ptr<con::TerminalConsole> terminal = con::OpenTerminal(error);
@@ -294,9 +287,6 @@ int main(int argc, char** argv) {
     case entry_form::Format::kCsv: out = entry_form::FormatCsv(names, result.records); break;
     case entry_form::Format::kNul: out = entry_form::FormatNul(names, result.records); break;
   }
-  // A reader that has gone away is a failure to report, not a signal that
-  // ends the program without a word.
-  signal(SIGPIPE, SIG_IGN);
   if (!WriteAll(o.output_fd, out)) {
     Say(std::string("cannot write the values: ") + std::strerror(errno));
     return kExitCancelled;

@@ -3,9 +3,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/entry-form/runner.h"
+#include "tools/entry-form/text.h"
+
 namespace entry_form {
 
 namespace {
+
+// A name as a message quotes it: on one line, each control character a '?'.
+std::string Printable(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}
 
 std::optional<NamedValues> ParseJson(std::string_view text, std::string_view source,
                                      std::string& error) {
@@ -22,6 +33,10 @@ std::optional<NamedValues> ParseJson(std::string_view text, std::string_view sou
     error = std::string(source) + ": not a JSON object (" +
             (e.byte > 0 ? "error at byte " + std::to_string(e.byte) : std::string("empty")) + ")";
     return std::nullopt;
+  } catch (const nlohmann::json::exception&) {
+    // out_of_range: a number too large for a double.
+    error = std::string(source) + ": not a JSON object (a number out of range)";
+    return std::nullopt;
   }
   if (!j.is_object()) {
     error = std::string(source) + ": not a JSON object";
@@ -31,7 +46,7 @@ std::optional<NamedValues> ParseJson(std::string_view text, std::string_view sou
   for (auto it = j.begin(); it != j.end(); ++it) {
     const auto& v = it.value();
     if (v.is_discarded()) {
-      error = std::string(source) + ": the value of '" + it.key() +
+      error = std::string(source) + ": the value of '" + Printable(it.key()) +
               "' must be a string, a number or a boolean";
       return std::nullopt;
     } else if (v.is_string()) {
@@ -39,7 +54,7 @@ std::optional<NamedValues> ParseJson(std::string_view text, std::string_view sou
     } else if (v.is_number() || v.is_boolean()) {
       out.emplace_back(it.key(), v.dump());
     } else {
-      error = std::string(source) + ": the value of '" + it.key() +
+      error = std::string(source) + ": the value of '" + Printable(it.key()) +
               "' must be a string, a number or a boolean";
       return std::nullopt;
     }
@@ -71,6 +86,23 @@ std::optional<NamedValues> ParseValues(std::string_view text, std::string_view s
     out.emplace_back(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
   }
   return out;
+}
+
+std::string SetValue(const Description& d, const std::string& name, const std::string& utf8,
+                     std::vector<std::string>& initial) {
+  const int i = FindField(d, name);
+  if (i < 0) return Printable(name) + ": the description has no such field";
+  const FieldSpec& f = d.fields[static_cast<size_t>(i)];
+  std::string bad;
+  const std::optional<std::string> value = Utf8ToCp437(utf8, true, &bad);
+  if (!value) return name + ": the value holds " + bad;
+  if (value->size() > f.picture.size())
+    return name + ": the value is " + std::to_string(value->size()) +
+           " characters long; the field holds " + std::to_string(f.picture.size());
+  if (const std::string why = PictureRefusal(f, *value); !why.empty())
+    return name + ": " + Cp437ToUtf8(why);
+  initial[static_cast<size_t>(i)] = LaidIntoPicture(f, *value);
+  return "";
 }
 
 }  // namespace entry_form

@@ -5,7 +5,8 @@
 //
 // In lines, blank lines and lines starting with # are passed over; a value
 // runs to the end of its line (a CR before the LF is dropped), so a value
-// holding a newline needs the JSON form.  Names are not looked up here.
+// holding a newline needs the JSON form.  SetValue then puts each where it
+// belongs, checked as --set checks it.
 #pragma once
 
 #include <optional>
@@ -13,6 +14,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tools/entry-form/description.h"
 
 namespace entry_form {
 
@@ -22,5 +25,13 @@ using NamedValues = std::vector<std::pair<std::string, std::string>>;
 // line "NAME:LINE: what is wrong" (NAME being `source`).
 std::optional<NamedValues> ParseValues(std::string_view text, std::string_view source,
                                        std::string& error);
+
+// Puts `utf8` into field `name` of `initial` (a value per field of `d`),
+// laid into its picture, when the field could hold it as typed: a known
+// name, code page 437 characters only, no longer than the picture, every
+// position of a class that takes its character.  "" or one line
+// "NAME: why not".
+std::string SetValue(const Description& d, const std::string& name, const std::string& utf8,
+                     std::vector<std::string>& initial);
 
 }  // namespace entry_form
