@@ -66,7 +66,9 @@ extern SignalShared g_sig;
 
 // All of `n` bytes to `fd`, retrying on EINTR; async-signal-safe.
 void WriteAll(int fd, const char* p, size_t n);
-// Gives the terminal back from any context, signal handlers included.
+// Gives the terminal back from any context, signal handlers included,
+// without waiting more than a few tens of milliseconds for a terminal that
+// does not read.
 void RestoreFromSignal();
 // Empties the self-pipe once poll has seen it readable.
 void DrainWake();

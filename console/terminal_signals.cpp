@@ -2,7 +2,8 @@
 // The terminal backend's signal handling.  The handlers may only make
 // async-signal-safe calls, so everything that gives the terminal back is
 // prepared beforehand (BuildRestoreBytes, after every change of our modes)
-// and a handler merely writes those bytes and the original settings, and
+// and a handler merely writes those bytes (as many as the terminal takes
+// within a bound: it may not be reading) and the original settings, and
 // removes the file registered for removal on a signal.  Our handlers are
 // up only while the terminal is ours: once it is given back, what was
 // there before is put back.
@@ -11,8 +12,10 @@
 // HandleSignals acts on them outside the handlers.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,11 +60,56 @@ void WriteAll(int fd, const char* p, size_t n) {
   }
 }
 
+namespace {
+
+// How long giving the terminal back may wait for it to take the bytes, in
+// milliseconds.  A terminal that reads takes them at once; one that does
+// not (a frozen link, a stopped tmux client: the pty full of the form's
+// output) must not keep a signal from ending the process.
+constexpr long kRestoreWaitMs = 20;
+
+long MsSince(const struct timespec& start) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// As much of `n` bytes as `fd` takes within kRestoreWaitMs, never more
+// time: written with the description non-blocking meanwhile (its flags
+// are put back after, the shell may share it), waiting in poll for room.
+// Async-signal-safe.
+void WriteBounded(int fd, const char* p, size_t n) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  const bool blocking = !(flags & O_NONBLOCK);
+  if (blocking && fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return;
+  struct timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w == 0 || errno != EAGAIN) break;
+    const long left = kRestoreWaitMs - MsSince(start);
+    if (left <= 0) break;
+    struct pollfd out = {fd, POLLOUT, 0};
+    if (poll(&out, 1, static_cast<int>(left)) == 0) break;
+  }
+  if (blocking) fcntl(fd, F_SETFL, flags);
+}
+
+}  // namespace
+
 void RestoreFromSignal() {
   if (!g_sig.active) return;
   g_sig.active = 0;
   int w = g_sig.which;
-  WriteAll(g_sig.out_fd, g_sig.restore[w], static_cast<size_t>(g_sig.restore_len[w]));
+  WriteBounded(g_sig.out_fd, g_sig.restore[w], static_cast<size_t>(g_sig.restore_len[w]));
+  // At once: TCSANOW waits for no output to drain.
   tcsetattr(g_sig.in_fd, TCSANOW, &g_sig.original);
 }
 

@@ -18,7 +18,7 @@ class Failure(Exception):
 
 
 class Pty:
-    def __init__(self, argv, cwd, rows=25, cols=80, env=None, reading=True):
+    def __init__(self, argv, cwd, rows=25, cols=80, env=None, reading=True, pass_fds=()):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         e = dict(os.environ if env is None else env)
@@ -30,7 +30,7 @@ class Pty:
 
         self.proc = subprocess.Popen(argv, cwd=cwd, env=e, stdin=slave, stdout=slave,
                                      stderr=slave, start_new_session=True,
-                                     preexec_fn=controlling_tty)
+                                     preexec_fn=controlling_tty, pass_fds=pass_fds)
         os.close(slave)
         self.master = master
         self.out = bytearray()
@@ -96,7 +96,11 @@ class Pty:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        # The reader ends at the pty's end (EIO once the program has gone)
+        # before the master closes: a read after the close could take the
+        # bytes of another pty that got the same descriptor.
         self.resume_reading()
+        self.thread.join(5)
         try:
             os.close(self.master)
         except OSError:
