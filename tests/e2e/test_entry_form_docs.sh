@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Every shell example of the README and of entry-form's man page that runs
-# entry-form is run as it stands, in a terminal, and cancelled with Esc:
-# the script must stop there.  (`eval "$(entry-form ...)" || exit` would
+# entry-form is run as it stands, in a terminal, and cancelled with Esc and
+# with Ctrl-C, and once without a terminal: the script must stop there.  (`eval "$(entry-form ...)" || exit` would
 # not: eval of the empty output succeeds and the script carries on.)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/entry_form_lib.sh"
@@ -67,13 +67,23 @@ for example in "$EXAMPLES"/*.sh; do
     cat "$example"
     echo 'touch "$BF_MARK"'
   } >"$script"
+  # Esc and Ctrl-C cancel (status 1); with no terminal at all the status
+  # is 4.  Each must stop the script.
+  for key in Escape C-c; do
+    rm -f "$E2E_TMP/mark"
+    form_end_session
+    e2e_start -d "$work" env "BF_FORM_DIR=$BUILD_DIR" "BF_MARK=$E2E_TMP/mark" sh "$script"
+    e2e_wait_for "F10: done" || fail "$name did not show the form: $(cat "$example")"
+    e2e_keys "$key"
+    e2e_wait_exit || fail "$name did not end after $key"
+    [ "$(e2e_status)" != 0 ] || fail "$name ended with status 0 after $key"
+    [ -e "$E2E_TMP/mark" ] && fail "$name carried on after $key: $(cat "$example")"
+  done
   rm -f "$E2E_TMP/mark"
-  form_end_session
-  e2e_start -d "$work" env "BF_FORM_DIR=$BUILD_DIR" "BF_MARK=$E2E_TMP/mark" sh "$script"
-  e2e_wait_for "F10: done" || fail "$name did not show the form: $(cat "$example")"
-  e2e_keys Escape
-  e2e_wait_exit || fail "$name did not end after Esc"
-  [ "$(e2e_status)" != 0 ] || fail "$name ended with status 0 after Esc"
-  [ -e "$E2E_TMP/mark" ] && fail "$name carried on after Esc: $(cat "$example")"
+  status=0
+  (cd "$work" && BF_FORM_DIR=$BUILD_DIR BF_MARK=$E2E_TMP/mark setsid -w sh "$script" \
+    </dev/null >/dev/null 2>&1) || status=$?
+  [ "$status" != 0 ] || fail "$name ended with status 0 without a terminal"
+  [ -e "$E2E_TMP/mark" ] && fail "$name carried on without a terminal: $(cat "$example")"
 done
 echo PASS
