@@ -37,6 +37,7 @@ constexpr int kMessageWidth = 78;         // columns 2 to 79
 constexpr con::KeyWord kKeyAltB = 0x3000;
 constexpr con::KeyWord kKeyF2 = 0x3C00;
 constexpr uint8_t kEsc = 0x1B;
+constexpr con::KeyWord kCtrlK = 0x250B;
 
 constexpr std::string_view kTitle = "brackenfly artists application";
 constexpr std::string_view kBanner = "brackenfly artists application ver 2.00";
@@ -96,6 +97,15 @@ void RefuseWithReason(entry::EntryScreen& screen, uint8_t number, const entry::P
       RefusalReason(screen, number, message.View(), entry::engine.CurrentCommand));
 }
 
+void Finish();
+
+// Ctrl-K D under the size notice: the form's own way to end without saving,
+// there even while a required field is blank, for the user cannot see it.
+void EndUnderNotice() {
+  Finish();
+  con::Get().Exit(0);
+}
+
 void StartUp() {
   con::Console& c = con::Get();
   for (ApplicationRecord& page : Pages) page = ApplicationRecord{};
@@ -127,6 +137,14 @@ void StartUp() {
   c.Write(ApplicationTemplate().substr(0, ScreenTemplateLength));
   c.GotoXY(1, 1);
   c.PutChar(' ');
+
+  con::Console::NoticeExit way_out;
+  way_out.keys[0] = kCtrlK;
+  way_out.keys[1] = 'D';
+  way_out.count = 2;
+  way_out.hint = "press Ctrl-K D to end without saving";
+  way_out.leave = &EndUnderNotice;
+  c.SetNoticeExit(way_out);
 
   entry::InitEntryScreen(ApplicationScreen);
   entry::engine.GetKeyHook = &WaitKey;

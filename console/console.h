@@ -161,6 +161,21 @@ class Console {
   virtual void ShowRefusal(std::string_view /*cp437_reason*/) {}
   virtual std::string StatusLineText() const { return {}; }
   virtual bool HasStatusLine() const { return false; }
+
+  // --- The size notice's way out.  While the size notice hides the form,
+  // keys do not reach the program, except this one way out: a key, or two
+  // keys typed one after the other (the second compared as the key reader
+  // folds it, so Ctrl-K D, Ctrl-K d and Ctrl-K Ctrl-D match alike).  Typed
+  // there, it calls `leave`, which ends the program and does not return.
+  // The notice ends with `hint` ("press Esc to cancel").  Without a way
+  // out (count 0) the notice only asks for a larger window.
+  struct NoticeExit {
+    KeyWord keys[2] = {0, 0};
+    int count = 0;
+    std::string_view hint;  // code page 437, kept by the console
+    void (*leave)() = nullptr;
+  };
+  virtual void SetNoticeExit(const NoticeExit& /*way_out*/) {}
 };
 
 // The current console.  `Install` makes `c` current and returns the previous

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "console/grid_console.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <new>
 
 namespace con {
@@ -134,6 +136,53 @@ const std::string& GridConsole::ProgramStatus() const {
 std::string GridConsole::StatusLineText() const {
   if (!HasStatusLine()) return {};
   return refusal_.empty() ? ProgramStatus() : refusal_;
+}
+
+void GridConsole::SetNoticeExit(const NoticeExit& way_out) {
+  exit_count_ = way_out.leave ? std::clamp(way_out.count, 0, 2) : 0;
+  for (int i = 0; i < 2; ++i) exit_keys_[i] = way_out.keys[i];
+  exit_leave_ = way_out.leave;
+  exit_matched_ = 0;
+  layout_.SetNoticeHint(exit_count_ > 0 ? way_out.hint : std::string_view());
+}
+
+namespace {
+
+// A key as the key table holds it: its character, or for an extended key
+// its scan code with the character 0.  A second or later character folds
+// to its control code, as the key reader does.
+KeyWord KeyIdentity(KeyWord k, bool later) {
+  auto ch = static_cast<uint8_t>(k & 0xFF);
+  if (ch == 0) return static_cast<KeyWord>(k & 0xFF00);
+  if (later) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+    if (ch >= 0x41 && ch <= 0x5F) ch = static_cast<uint8_t>(ch - 0x40);
+  }
+  return ch;
+}
+
+}  // namespace
+
+bool GridConsole::NoticeWayOutKey(KeyWord k) {
+  if (exit_count_ == 0) return false;
+  const bool later = exit_matched_ > 0;
+  if (KeyIdentity(k, later) == KeyIdentity(exit_keys_[exit_matched_], later)) {
+    ++exit_matched_;
+  } else {
+    // A wrong second key may begin the way out afresh.
+    exit_matched_ = KeyIdentity(k, false) == KeyIdentity(exit_keys_[0], false) ? 1 : 0;
+  }
+  if (exit_matched_ < exit_count_) return false;
+  exit_matched_ = 0;
+  return true;
+}
+
+void GridConsole::LeaveFromNotice() {
+  exit_leave_();
+  // A leave routine must end the program; should it return, the program
+  // still ends rather than act on keys typed at a hidden form.
+  Exit(1);
+  std::abort();  // not reached: Exit does not return
 }
 
 const PhysicalFrame& GridConsole::ComposeFrame() {

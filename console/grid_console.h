@@ -56,6 +56,7 @@ class GridConsole : public Console {
   void ShowRefusal(std::string_view reason) override { refusal_.assign(reason); }
   std::string StatusLineText() const override;
   bool HasStatusLine() const override { return ScreenLayout::HasStatusRow(term_rows_, term_cols_); }
+  void SetNoticeExit(const NoticeExit& way_out) override;
 
   // Why a typed character that code page 437 lacks is refused.
   static constexpr std::string_view kUnstorableReason = "Not a character this form can store";
@@ -95,8 +96,17 @@ class GridConsole : public Console {
   bool TerminalShort() const { return term_rows_ < kRows || term_cols_ < kCols; }
   // The last composed frame shows the size notice: keys must not act.
   bool FormHidden() const { return TerminalShort() && frame_.notice; }
+  // A key that came while the form is hidden, which it never reaches: true
+  // when it completes the notice's way out (the caller then calls
+  // LeaveFromNotice, after taking the key off its queue); false for any other
+  // key, which is dropped.
+  bool NoticeWayOutKey(KeyWord k);
+  [[noreturn]] void LeaveFromNotice();
   // A key has been handed to the program: a refusal shown ends.
-  void KeyTaken() { refusal_.clear(); }
+  void KeyTaken() {
+    refusal_.clear();
+    exit_matched_ = 0;
+  }
   // A typed character that code page 437 lacks is refused as a refused key
   // is: the bell and the reason; the program never sees it.
   void RefuseUnstorable() {
@@ -127,6 +137,10 @@ class GridConsole : public Console {
   std::string refusal_;
   StatusSource status_source_ = nullptr;
   mutable bool status_stale_ = false;
+  KeyWord exit_keys_[2] = {0, 0};
+  int exit_count_ = 0;
+  int exit_matched_ = 0;  // keys of the way out typed so far
+  void (*exit_leave_)() = nullptr;
   int term_rows_ = kRows, term_cols_ = kCols;
   ScreenLayout layout_;
   PhysicalFrame frame_;

@@ -38,6 +38,10 @@ void MemoryConsole::Settle() {
     if (k.rows > 0) {
       SetTerminalSize(k.rows, k.cols);
     } else if (FormHidden()) {
+      if (!k.unstorable && NoticeWayOutKey(k.key)) {
+        keys_.pop_front();
+        LeaveFromNotice();
+      }
       Bell();
     } else if (k.unstorable) {
       RefuseUnstorable();

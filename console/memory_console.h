@@ -9,7 +9,7 @@
 // may fold a row or hide the form, the frame is composed where a terminal
 // flushes (before every key is looked for and every delay), otherwise only
 // when asked for.  As on a terminal, a key that comes while the size notice
-// shows is dropped with the bell.
+// shows is dropped with the bell, the notice's way out excepted.
 #pragma once
 
 #include <deque>

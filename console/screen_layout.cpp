@@ -60,7 +60,11 @@ void ScreenLayout::Compose(const Grid& grid, int cursor_row, int cursor_col, uin
   if (folded_ != 0) folded_before_ = folded_;
   out.notice = notice_;
   if (notice_) {
-    ComposeNotice(rows, cols, out);
+    // 24 rows hold the form while one of its rows shows nothing.
+    int need_rows = kRows;
+    for (int r = 1; r <= kRows && need_rows == kRows; ++r)
+      if (Foldable(grid, r, cursor_row)) need_rows = kRows - 1;
+    ComposeNotice(rows, cols, need_rows, out);
     return;
   }
 
@@ -81,12 +85,15 @@ void ScreenLayout::Compose(const Grid& grid, int cursor_row, int cursor_col, uin
   out.cursor_shape = shape;
 }
 
-void ScreenLayout::ComposeNotice(int rows, int cols, PhysicalFrame& out) {
-  char text[160];
-  std::snprintf(text, sizeof text,
+void ScreenLayout::ComposeNotice(int rows, int cols, int need_rows, PhysicalFrame& out) {
+  char size[120];
+  std::snprintf(size, sizeof size,
                 "This form needs a terminal of at least %dx%d characters; this one is %dx%d. "
-                "Please make the window larger.",
-                kCols, kRows, cols, rows);
+                "Please make the window larger",
+                kCols, need_rows, cols, rows);
+  std::string text(size);
+  if (!hint_.empty()) text.append(", or ").append(hint_);
+  text += '.';
   // Word-wrapped to the width there is.
   std::string_view rest(text);
   int row = 1;

@@ -15,7 +15,9 @@
 //   qualifies, so a write elsewhere never shifts the screen; otherwise the
 //   lowest row that qualifies is taken.
 // - Anything smaller, or 24 rows with no such row: the size notice alone,
-//   with no cursor; the form is hidden then.
+//   with no cursor; the form is hidden then.  It names the size the form
+//   needs as it is (80x24 while a row could be left out, else 80x25) and
+//   ends with the program's way out, if it set one.
 #pragma once
 
 #include <array>
@@ -62,6 +64,9 @@ class ScreenLayout {
   void Compose(const Grid& grid, int cursor_row, int cursor_col, uint16_t shape,
                std::string_view status, int rows, int cols, PhysicalFrame& out);
 
+  // The last sentence of the size notice ("press Esc to cancel"), or "".
+  void SetNoticeHint(std::string_view cp437_hint) { hint_.assign(cp437_hint); }
+
   // The grid row left out by the last Compose (0: none).
   int FoldedRow() const { return folded_; }
   // The terminal row grid row `row` showed on in the last Compose; 0 when
@@ -70,11 +75,12 @@ class ScreenLayout {
 
  private:
   bool Foldable(const Grid& grid, int row, int cursor_row) const;
-  void ComposeNotice(int rows, int cols, PhysicalFrame& out);
+  void ComposeNotice(int rows, int cols, int need_rows, PhysicalFrame& out);
 
   int folded_ = 0;         // in the last Compose
   int folded_before_ = 0;  // the last row folded at all
   bool notice_ = false;
+  std::string hint_;
 };
 
 }  // namespace con

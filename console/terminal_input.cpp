@@ -7,7 +7,8 @@
 // timers expire without further input.  Answers to the keyboard protocol query are taken
 // out here; paste begin and end mark the keys between them as pasted.  A
 // terminal that goes away ends the program as a hang-up would.  While the
-// form is hidden behind the size notice, keys are dropped as they arrive.
+// form is hidden behind the size notice, keys are dropped as they arrive,
+// but for the notice's way out.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -99,7 +100,9 @@ void UnixTerminal::HandleInputs() {
     DecodedInput d = decoder_.Pop();
     if ((d.kind == DecodedInput::kKey || d.kind == DecodedInput::kUnstorable) && FormHidden()) {
       // No key acts on a form the user cannot see (the size notice shows
-      // instead): each is dropped, the bell says so.
+      // instead): each is dropped, the bell says so; only the way out the
+      // notice names acts, and ends the program.
+      if (d.kind == DecodedInput::kKey && NoticeWayOutKey(d.key)) LeaveFromNotice();
       dropped = true;
     } else if (d.kind == DecodedInput::kDropped) {
       dropped = true;  // typing taken for the rest of a cut-off paste

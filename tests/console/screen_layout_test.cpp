@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The physical frame the memory console composes, as a terminal of the size
 // set would show it: the status line, the row folded on 24 rows, the size
-// notice and the keys dropped while it shows.
+// notice, the keys dropped while it shows and its way out.
 #include "console/memory_console.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +217,96 @@ TEST(SizeNotice, KeysThatComeWhileItShowsAreDroppedWithTheBellAndTheFormComesBac
   EXPECT_EQ(after.cells, before.cells);
   EXPECT_EQ(after.cursor_row, 10);
   EXPECT_EQ(after.cursor_col, 4);
+}
+
+// The notice's text, its rows joined by single spaces.
+std::string NoticeText(const con::PhysicalFrame& f) {
+  std::string text;
+  for (int r = 1; r <= f.rows; ++r) {
+    std::string row = f.RowText(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (!row.empty()) text += (text.empty() ? "" : " ") + row;
+  }
+  return text;
+}
+
+TEST(SizeNotice, NamesTheSizeTheFormNeedsAsItIsAndTheWayOut) {
+  con::MemoryConsole m;
+  m.SetTerminalSize(20, 60);
+  FillRowsExcept(m, {7});
+  m.GotoXY(1, 1);
+  EXPECT_EQ(NoticeText(m.Screen()),
+            "This form needs a terminal of at least 80x24 characters; this one is 60x20. "
+            "Please make the window larger.");
+  con::Console::NoticeExit way_out;
+  way_out.keys[0] = 0x011B;
+  way_out.count = 1;
+  way_out.hint = "press Esc to cancel";
+  way_out.leave = [] {};
+  m.SetNoticeExit(way_out);
+  m.WriteText(7, 1, "no row can be left out now", 0x07);
+  EXPECT_EQ(NoticeText(m.Screen()),
+            "This form needs a terminal of at least 80x25 characters; this one is 60x20. "
+            "Please make the window larger, or press Esc to cancel.");
+}
+
+TEST(SizeNotice, OnlyTheWayOutActsWhileTheFormIsHidden) {
+  const con::KeyWord kCtrlK = 0x250B, kEsc = 0x011B, kF10 = 0x4400;
+  const struct {
+    const char* name;
+    std::vector<con::KeyWord> typed;  // at the hidden form
+    bool leaves;
+  } cases[] = {
+      {"Ctrl-K D", {kCtrlK, con::CharKey('D')}, true},
+      {"Ctrl-K d", {kCtrlK, con::CharKey('d')}, true},
+      {"Ctrl-K Ctrl-D", {kCtrlK, 0x2004}, true},
+      {"Ctrl-K Ctrl-K D", {kCtrlK, kCtrlK, con::CharKey('D')}, true},
+      {"Ctrl-K x D", {kCtrlK, con::CharKey('x'), con::CharKey('D')}, false},
+      {"D alone", {con::CharKey('D')}, false},
+      {"Esc, F10, Ctrl-C", {kEsc, kF10, 0x0000}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    con::MemoryConsole m;
+    con::Console::NoticeExit way_out;
+    way_out.keys[0] = kCtrlK;
+    way_out.keys[1] = 'D';
+    way_out.count = 2;
+    way_out.hint = "press Ctrl-K D to end without saving";
+    way_out.leave = [] { con::Get().Exit(7); };
+    m.SetNoticeExit(way_out);
+    con::Console* old = con::Install(&m);
+    m.PushResize(20, 60);
+    for (con::KeyWord k : c.typed) m.PushKey(k);
+    m.PushResize(25, 80);
+    m.Type("z");
+    int exit_code = -1;
+    con::KeyWord got = 0;
+    try {
+      got = m.ReadKey();
+    } catch (const con::ExitCalled& e) {
+      exit_code = e.code;
+    }
+    con::Install(old);
+    if (c.leaves) {
+      EXPECT_EQ(exit_code, 7);
+    } else {
+      EXPECT_EQ(exit_code, -1);
+      EXPECT_EQ(got, con::CharKey('z')) << "every key typed at the hidden form is dropped";
+      EXPECT_EQ(m.Tones().size(), c.typed.size());
+    }
+  }
+}
+
+TEST(SizeNotice, TheWayOutKeysReachTheProgramWhileTheFormShows) {
+  con::MemoryConsole m;
+  con::Console::NoticeExit way_out;
+  way_out.keys[0] = 0x011B;
+  way_out.count = 1;
+  way_out.leave = [] { con::Get().Exit(7); };
+  m.SetNoticeExit(way_out);
+  m.PushKey(0x011B);
+  EXPECT_EQ(m.ReadKey(), 0x011B);
 }
 
 TEST(StatusLine, CharacterCodePage437LacksIsRefusedWithTheBellAndTheReason) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Resizing while typing: below 80x25 the terminal shows only a notice of the
+# Resizing while typing: below 80x24 the terminal shows only a notice of the
 # size needed and the size it has; keys typed meanwhile never reach the
 # form; once large enough the form is redrawn whole, cursor included, at
 # the top left of a larger terminal.
@@ -22,7 +22,7 @@ e2e_settle
 resize 1 1
 e2e_keys d e f
 resize 40 10
-e2e_screen | tr '\n' ' ' | grep -q "80x25.*40x10" || fail "no notice of the sizes at 40x10"
+e2e_screen | tr '\n' ' ' | grep -q "80x24.*40x10" || fail "no notice of the sizes at 40x10"
 e2e_screen | grep -qF "$TITLE" && fail "form shown in a 40x10 terminal"
 e2e_keys g h
 e2e_settle

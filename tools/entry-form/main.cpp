@@ -89,6 +89,10 @@ int Flushed() {
   return kExitCancelled;
 }
 
+// Esc under the size notice: the form is out of sight, so the one key the
+// notice names cancels at once, as Esc in the form does.
+void CancelUnderNotice() { con::Get().Exit(kExitCancelled); }
+
 int Usage(const std::string& what) {
   Say(what + " (try 'entry-form --help')");
   return kExitUsage;
@@ -270,6 +274,12 @@ int main(int argc, char** argv) {
   // showed before, with nothing of the form left in its scrollback.
   terminal->SetKeepLastScreen(false);
   con::Install(terminal.get());
+  con::Console::NoticeExit way_out;
+  way_out.keys[0] = 0x011B;  // Esc
+  way_out.count = 1;
+  way_out.hint = "press Esc to cancel";
+  way_out.leave = &CancelUnderNotice;
+  terminal->SetNoticeExit(way_out);
   entry_form::RunResult result = entry_form::RunForm(*d, initial, o.records);
   // The terminal is given back before anything is written, so values sent
   // to the terminal land on the ordinary screen, not inside the form.
