@@ -244,6 +244,13 @@ void Move(EntryScreen& s, uint8_t cmd) {
       if (EntryField* f = LinkTarget(s, s.CurField->NextLink)) s.CurField = f;
       else MoveNext(s);
       break;
+    // Where no field follows, whatever the wrap mode, the screen is done:
+    // the code becomes cmdDone and the required-field checks run.
+    case cmdEnterDone:
+      if (EntryField* f = LinkTarget(s, s.CurField->NextLink)) s.CurField = f;
+      else if (EntryField* g = SelectableForward(s.CurField->Next)) s.CurField = g;
+      else engine.CurrentCommand = cmdDone;
+      break;
     case cmdFirstField: s.CurField = FirstSelectable(s); break;
     case cmdLastField: s.CurField = LastSelectable(s); break;
     case cmdPrevPage: MoveToRow(s, 1, CursorColumn(s)); break;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "entry/keys.h"
 
+#include "entry/key_image_internal.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -9,51 +11,7 @@ namespace entry {
 
 namespace {
 
-// One key of a binding as the table stores it: a character is one byte, an
-// extended key two (0, then its scan code).
-struct KeyBytes {
-  uint8_t bytes[4] = {};
-  int length = 0;
-};
-
-// Ctrl plus a capital letter or one of @ [ \ ] ^ _: its control code 0..31.
-consteval KeyBytes Ctrl(char c) {
-  if (c < '@' || c > '_') throw "Ctrl() takes '@'..'_'";
-  return {{static_cast<uint8_t>(c - '@')}, 1};
-}
-// A key that types a character.
-consteval KeyBytes Char(uint8_t c) { return {{c}, 1}; }
-// An extended key by its scan code.
-consteval KeyBytes Ext(uint8_t scan) { return {{0, scan}, 2}; }
-// Two keys, the second written as typed after the first ("Ctrl-K D"): the
-// reader folds a second letter to its control code, so that is what the
-// table holds (Ctrl-K D, Ctrl-K d and Ctrl-K Ctrl-D read alike).
-consteval KeyBytes Seq(KeyBytes first, char second) {
-  if (first.length != 1 || second < 'A' || second > 'Z') throw "Seq() takes a key and a letter";
-  return {{first.bytes[0], static_cast<uint8_t>(second - '@')}, 2};
-}
-
-// Keys whose character is a control code.
-constexpr KeyBytes kBackspace = Ctrl('H'), kTab = Ctrl('I'), kCtrlEnter = Ctrl('J');
-constexpr KeyBytes kEnter = Ctrl('M'), kEsc = Ctrl('[');
-constexpr KeyBytes kCtrlBackspace = Char(0x7F);
-
-// Scan codes of the extended keys.  Ctrl-Break is the key word 0x0000.
-enum Scan : uint8_t {
-  kCtrlBreak = 0x00, kShiftTab = 0x0F, kF1 = 0x3B,
-  kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
-  kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53,
-  kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76,
-  kCtrlHome = 0x77, kCtrlPgUp = 0x84,
-  // Pseudo-keys: no keyboard or key source here sends them, so their
-  // bindings never match, yet they are part of the default image.
-  kPseudoEnter = 0xEC, kPseudoHelp = 0xED, kPseudoQuit = 0xEE, kPseudoMouse = 0xEF,
-};
-
-struct Binding {
-  KeyBytes keys;
-  CommandCode command;
-};
+using namespace keyimage;
 
 // The default bindings in table order.  The order is part of the image that
 // stored tables and tests compare against byte for byte.
@@ -111,43 +69,11 @@ constexpr Binding kDefaultBindings[] = {
     {Char(' '), cmdIncChoice},
 };
 
-// [count = key bytes + 1][key bytes][command] per binding, then the 0 that
-// ends the table.
-constexpr size_t ImageSize() {
-  size_t n = 1;
-  for (const Binding& b : kDefaultBindings) n += static_cast<size_t>(b.keys.length) + 2;
-  return n;
-}
-
-constexpr std::array<uint8_t, ImageSize()> BuildImage() {
-  std::array<uint8_t, ImageSize()> image{};
-  size_t p = 0;
-  for (const Binding& b : kDefaultBindings) {
-    image[p++] = static_cast<uint8_t>(b.keys.length + 1);
-    for (int i = 0; i < b.keys.length; ++i) image[p++] = b.keys.bytes[i];
-    image[p++] = b.command;
-  }
-  image[p] = 0;
-  return image;
-}
-
-// The reader and AddCommand rely on no binding's keys beginning another's.
-constexpr bool PrefixFree() {
-  for (const Binding& a : kDefaultBindings)
-    for (const Binding& b : kDefaultBindings) {
-      if (&a == &b || a.keys.length > b.keys.length) continue;
-      int i = 0;
-      while (i < a.keys.length && a.keys.bytes[i] == b.keys.bytes[i]) ++i;
-      if (i == a.keys.length) return false;
-    }
-  return true;
-}
-
 static_assert(std::size(kDefaultBindings) == 51);
-static_assert(ImageSize() == 185, "51 entries in 184 bytes and the terminator");
-static_assert(PrefixFree());
+static_assert(ImageSize(kDefaultBindings) == 185, "51 entries in 184 bytes and the terminator");
+static_assert(PrefixFree(kDefaultBindings));
 
-constexpr std::array<uint8_t, 185> kDefaultImage = BuildImage();
+constexpr std::array<uint8_t, 185> kDefaultImage = BuildImage<185>(kDefaultBindings);
 
 }  // namespace
 
@@ -155,7 +81,7 @@ const std::array<uint8_t, 185>& DefaultKeyTableImage() { return kDefaultImage; }
 
 namespace {
 
-constexpr std::array<std::string_view, 47> kCommandNames = {
+constexpr std::array<std::string_view, 49> kCommandNames = {
     "cmdNone",       "cmdChar",       "cmdCtrlChar",   "cmdRestore",    "cmdHome",
     "cmdEnd",        "cmdLeft",       "cmdRight",      "cmdWordLeft",   "cmdWordRight",
     "cmdDelLeft",    "cmdDelChar",    "cmdDelLine",    "cmdDelEol",     "cmdDelBol",
@@ -165,7 +91,7 @@ constexpr std::array<std::string_view, 47> kCommandNames = {
     "cmdPrevPage",   "cmdNextPage",   "cmdUser0",      "cmdUser1",      "cmdUser2",
     "cmdUser3",      "cmdUser4",      "cmdUser5",      "cmdUser6",      "cmdUser7",
     "cmdUser8",      "cmdUser9",      "cmdUser10",     "cmdDone",       "cmdQuit",
-    "cmdToggle",     "cmdMouseSel",
+    "cmdToggle",     "cmdMouseSel",   "cmdDelWordLeft", "cmdEnterDone",
 };
 
 // Key byte that marks a removed binding.

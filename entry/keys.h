@@ -64,12 +64,16 @@ enum CommandCode : uint8_t {
   cmdQuit = 44,
   cmdToggle = 45,
   cmdMouseSel = 46,
+  // Beyond the engine's first set, for the line-editor key table: Ctrl-W
+  // and Enter as readline, dialog and gum users know them.
+  cmdDelWordLeft = 47,  // delete from the start of the word before the cursor to it
+  cmdEnterDone = 48,    // as cmdEnter; where no field follows, as cmdDone
 };
 
-// The name of a code ("cmdQuit"); "cmd?" for codes above 46.
+// The name of a code ("cmdQuit"); "cmd?" for codes above 48.
 std::string_view CommandName(uint8_t code);
 
-// A set of command codes 0..47 (bit k = code k).
+// A set of command codes 0..63 (bit k = code k).
 using CommandSet = uint64_t;
 constexpr CommandSet CommandRange(int lo, int hi) {
   CommandSet s = 0;
@@ -77,7 +81,7 @@ constexpr CommandSet CommandRange(int lo, int hi) {
   return s;
 }
 constexpr bool InSet(CommandSet s, uint8_t code) {
-  return code < 48 && ((s >> code) & 1) != 0;
+  return code < 64 && ((s >> code) & 1) != 0;
 }
 
 enum MatchResult : uint8_t { mrNone = 0, mrPartial = 1, mrExact = 2 };

@@ -335,6 +335,9 @@ uint8_t NumberEditor::Run() {
         done_ = true;
         break;
       case cmdDelLine:
+      // The cursor is always at the number's end: the word before it is
+      // the whole number.
+      case cmdDelWordLeft:
         ClearNumber();
         break;
       case cmdDelLeft:
@@ -350,7 +353,7 @@ uint8_t NumberEditor::Run() {
       default:
         if (Cmd() == cmdLeft || Cmd() == cmdRight || Cmd() == cmdWordLeft ||
             Cmd() == cmdWordRight || Cmd() == cmdTab || Cmd() == cmdBackTab ||
-            (Cmd() >= cmdEnter && Cmd() <= cmdDone))
+            (Cmd() >= cmdEnter && Cmd() <= cmdDone) || Cmd() == cmdEnterDone)
           done_ = true;
         break;  // cmdHome, cmdEnd, cmdToggle, cmdMouseSel: nothing
     }

@@ -15,9 +15,11 @@ namespace entry {
 
 // Commands honoured on a screen that may be edited: cmdChar, cmdRestore, the
 // movements and the three deletions that make sense for a number, and every
-// command from cmdIns on.  A read-only screen uses StringViewCommands.
+// command from cmdIns on, cmdDelWordLeft (which clears the number, all of it
+// being before the cursor) included.  A read-only screen uses
+// StringViewCommands.
 inline constexpr CommandSet NumberEditCommands =
-    CommandRange(1, 1) | CommandRange(3, 12) | CommandRange(16, 46);
+    CommandRange(1, 1) | CommandRange(3, 12) | CommandRange(16, 48);
 
 // Edits `field` of `screen`; returns the command that ended editing, also
 // left in engine.CurrentCommand.  Changes only the field's EditBuf (when a

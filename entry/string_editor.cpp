@@ -189,6 +189,7 @@ class StringEditor {
       case cmdDelEol: DeleteToEnd(); break;
       case cmdDelBol: DeleteToStart(); break;
       case cmdDelWord: if (cur_ <= last_used_) DeleteWord(); break;
+      case cmdDelWordLeft: DeleteWordLeft(); break;
       case cmdIns: if (!Opt(foOwnInsert)) ToggleInsertMode(); break;
       case cmdHelp:
         if (engine.HelpRoutine) engine.HelpRoutine(4, nullptr, f_.HelpIndex);
@@ -220,6 +221,9 @@ class StringEditor {
         if (protected_) Cmd() = cmdUser0;
         done_ = true;
         break;
+      // Moves on (or finishes) from a protected field too: it has no
+      // action of its own to hand the program.
+      case cmdEnterDone: done_ = true; break;
       default:
         if (Cmd() >= cmdPrevField && Cmd() <= cmdDone) done_ = true;
         break;
@@ -350,6 +354,24 @@ class StringEditor {
     int n = cur_ - s;
     for (int i = s; i <= e; ++i) text_[i] = i + n <= e ? text_[i + n] : kBlank;
     cur_ = s;
+    RecomputeLastUsed();
+  }
+
+  // The blanks left of the cursor and the word before them go, within the
+  // cursor's run; what follows moves left to where the word began.
+  void DeleteWordLeft() {
+    if (no_shift_) return;
+    // Just past the field's end the run is the last one.
+    const int at = std::min(cur_, lay_.LastPos);
+    if (!lay_.Editable(at)) return;
+    const int s = lay_.RunStart(at), e = lay_.RunEnd(at);
+    int p = cur_;
+    while (p > s && At(p - 1) == kBlank) --p;
+    while (p > s && At(p - 1) != kBlank) --p;
+    const int n = cur_ - p;
+    if (n <= 0) return;
+    for (int i = p; i <= e; ++i) text_[i] = i + n <= e ? text_[i + n] : kBlank;
+    cur_ = p;
     RecomputeLastUsed();
   }
 

@@ -14,9 +14,11 @@
 
 namespace entry {
 
-inline constexpr CommandSet StringEditCommands = CommandRange(1, 46);
+// The line-editor commands (47, 48) are honoured as their neighbours are:
+// deleting only where editing is allowed, moving on everywhere.
+inline constexpr CommandSet StringEditCommands = CommandRange(1, 48);
 inline constexpr CommandSet StringViewCommands =
-    CommandRange(4, 9) | CommandRange(16, 19) | CommandRange(22, 46);
+    CommandRange(4, 9) | CommandRange(16, 19) | CommandRange(22, 46) | CommandRange(48, 48);
 
 // Mode: how the field was entered (1 after cmdLeft, 2 after cmdBackTab,
 // 3 after cmdWordLeft, else 0).  Returns the command that ended editing,

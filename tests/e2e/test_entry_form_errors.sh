@@ -33,7 +33,7 @@ e2e_wait_for "An article number is two letters and four digits: AB-1234." ||
   fail "the refusal is not shown"
 expect_row 24 "An article number is two letters and four digits: AB-1234."
 [ "$(e2e_cursor | cut -d, -f2)" = 2 ] || fail "the cursor left the refused field: $(e2e_cursor)"
-e2e_keys C-y
+e2e_keys C-a C-k
 e2e_keys -l xy0042
 e2e_keys Enter
 e2e_wait_for "XY-0042" || fail "the value put right is not shown"
@@ -41,6 +41,11 @@ for ((i = 0; i < 100; i++)); do [ -z "$(screen_row 24 | tr -d ' ')" ] && break; 
 [ -z "$(screen_row 24 | tr -d ' ')" ] || fail "row 24 still shows '$(screen_row 24)'"
 e2e_keys F1
 e2e_wait_for "No help for this field." || fail "F1 shows nothing on row 25"
+expect_row 25 "No help for this field."
+# Over the form, the keys; the key that closes them is dropped.
+e2e_wait_for "any key goes back to the form" || fail "F1 shows no keys"
+e2e_keys Escape
+e2e_wait_for "Article number" || fail "the form did not come back after F1"
 expect_row 25 "No help for this field."
 e2e_keys F10
 form_wait_exit 0

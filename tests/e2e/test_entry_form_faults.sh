@@ -39,7 +39,7 @@ e2e_wait_for "An e-mail address has an @." || fail "done did not check the unvis
 # The cursor goes to the e-mail field (row 4, 3 counted from 0).
 for ((i = 0; i < 100; i++)); do [ "$(e2e_cursor | cut -d, -f2)" = 3 ] && break; sleep 0.05; done
 [ "$(e2e_cursor | cut -d, -f2)" = 3 ] || fail "the cursor is not on the e-mail field: $(e2e_cursor)"
-e2e_keys C-y
+e2e_keys C-k
 e2e_keys -l a@b.c
 e2e_keys F10
 form_wait_exit 0

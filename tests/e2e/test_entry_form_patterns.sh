@@ -39,7 +39,7 @@ for name in nested alternatives counted; do
   e2e_keys Enter
   e2e_wait_for "$name refused" || fail "leaving '$name' showed no refusal"
   # The value cleared, a blank field is left to 'required': on to the next.
-  e2e_keys C-y Enter
+  e2e_keys C-a C-k Enter
 done
 e2e_keys F10
 form_wait_exit 0

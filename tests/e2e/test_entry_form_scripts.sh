@@ -103,7 +103,7 @@ e2e_keys Enter Enter
 e2e_keys -l 192.0.2.300
 e2e_keys Enter
 e2e_wait_for "four numbers from 0 to 255: 192.0.2.1." || fail "a bad gateway was let through"
-e2e_keys C-y
+e2e_keys C-a C-k
 e2e_keys -l 192.0.2.1
 e2e_keys Enter
 e2e_keys -l 192.0.2.53

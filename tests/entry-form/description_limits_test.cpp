@@ -60,7 +60,7 @@ TEST(DescriptionLimits, MessagesQuoteAReadableLengthOfTheInput) {
   const std::string mb(1 << 20, 'k');
   const std::string cut = std::string(40, 'k') + "...";
   EXPECT_EQ(Refusal(mb + " = 1\n"),
-            "f.toml:1:1: unknown key '" + cut + "' (the nearest known key is 'title')");
+            "f.toml:1:1: unknown key '" + cut + "' (the nearest known key is 'keys')");
   // Cut between characters: a character outside ASCII is one.
   std::string e_acute;
   for (int i = 0; i < 50000; ++i) e_acute += "\xC3\xA9";

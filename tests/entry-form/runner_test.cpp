@@ -9,8 +9,8 @@ namespace entry_form {
 namespace {
 
 constexpr con::KeyWord kTab = 0x0F09, kEsc = 0x011B, kF1 = 0x3B00, kF10 = 0x4400;
-constexpr con::KeyWord kPgDn = 0x5100, kPgUp = 0x4900, kCtrlJ = 0x240A, kCtrlY = 0x1519;
-constexpr con::KeyWord kEnter = 0x1C0D, kF8 = 0x4200;
+constexpr con::KeyWord kPgDn = 0x5100, kPgUp = 0x4900, kCtrlJ = 0x240A;
+constexpr con::KeyWord kEnter = 0x1C0D, kF8 = 0x4200, kCtrlA = 0x1E01, kCtrlK = 0x250B;
 
 // Rows 24 and 25 as they were when each key was read: what the user saw
 // while deciding on the next key.
@@ -61,8 +61,8 @@ value = "  1"
 TEST_F(RunnerTest, DoneGivesTheValuesTrimmed) {
   const Description d = Read(kTwoFields);
   console.Type("ab12");
-  console.PushKeys({kTab, kCtrlY});
-  console.Type("42");
+  console.PushKeys({kTab});
+  console.Type("42");  // the first character typed replaces the value
   console.PushKeys({kF10});
   const RunResult r = RunForm(d, Initial(d), false);
   ASSERT_TRUE(r.done);
@@ -75,20 +75,26 @@ TEST_F(RunnerTest, DoneGivesTheValuesTrimmed) {
 }
 
 TEST_F(RunnerTest, EveryWayToFinishOrCancel) {
-  const Description d = Read(kTwoFields);
+  const Description readline = Read(kTwoFields);
+  const Description wordstar = Read("keys = \"wordstar\"\n" + std::string(kTwoFields));
   const struct {
+    const Description& d;
     std::vector<con::KeyWord> keys;
     bool done;
   } cases[] = {
-      {{kF10}, true},
-      {{kCtrlJ}, true},          // Ctrl-Enter
-      {{0x250B, 0x2064}, true},  // Ctrl-K D
-      {{kEsc}, false},
-      {{0x0000}, false},  // Ctrl-Break, as Ctrl-C arrives
+      {readline, {kF10}, true},
+      {readline, {kCtrlJ}, true},          // Ctrl-Enter
+      {readline, {kEnter, kEnter}, true},  // Enter on the last field
+      {readline, {kEsc}, false},
+      {readline, {0x0000}, false},  // Ctrl-Break, as Ctrl-C arrives
+      {wordstar, {kF10}, true},
+      {wordstar, {0x250B, 0x2064}, true},  // Ctrl-K D
+      {wordstar, {kEsc}, false},
   };
   for (const auto& c : cases) {
     entry::ResetEngineState();
     for (con::KeyWord k : c.keys) console.PushKey(k);
+    const Description& d = c.d;
     const RunResult r = RunForm(d, Initial(d), false);
     EXPECT_EQ(r.done, c.done);
     EXPECT_EQ(r.records.empty(), !c.done) << "a cancelled run gives no values";
@@ -100,22 +106,24 @@ TEST_F(RunnerTest, RefusedValueShowsItsMessageOnTheErrorRowUntilPutRight) {
   g_seen.clear();
   entry::engine.GetKeyHook = &ReadKeyAndRemember;
   console.Type("a");
-  // Tab would only jump to the digits after the dash; Enter leaves.
-  console.PushKeys({kEnter, kF1, kCtrlY});
+  // Tab would only jump to the digits after the dash; Enter leaves.  F1's
+  // key list takes the key after it; Ctrl-A Ctrl-K empty the field.
+  console.PushKeys({kEnter, kF1, kEsc, kCtrlA, kCtrlK});
   console.Type("ab12");
   console.PushKeys({kTab, kF10});
   const RunResult r = RunForm(d, Initial(d), false);
   ASSERT_TRUE(r.done);
   EXPECT_EQ(r.records[0][0], "AB-12");
-  ASSERT_EQ(g_seen.size(), 10u);
+  ASSERT_EQ(g_seen.size(), 12u);
   auto blank = [](const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; };
   EXPECT_TRUE(blank(g_seen[1].error_row));
-  // Read F1: the refusal is in view; read Ctrl-Y: the help too.
+  // Read F1: the refusal is in view; the key list closed: the help too.
   EXPECT_EQ(g_seen[2].error_row.substr(0, 34), " Two letters, a dash, two digits. ");
-  EXPECT_EQ(g_seen[3].status_row.substr(0, 17), " The shelf code. ");
+  EXPECT_EQ(g_seen[4].error_row.substr(0, 34), " Two letters, a dash, two digits. ");
+  EXPECT_EQ(g_seen[4].status_row.substr(0, 17), " The shelf code. ");
   // Once the field is left both are gone.
-  EXPECT_TRUE(blank(g_seen[9].error_row));
-  EXPECT_EQ(g_seen[9].status_row.substr(0, 11), " F10: done ");
+  EXPECT_TRUE(blank(g_seen[11].error_row));
+  EXPECT_EQ(g_seen[11].status_row.substr(0, 11), " F10: done ");
 }
 
 TEST_F(RunnerTest, RecordsGoForwardAndBackAndEveryOneIsKept) {

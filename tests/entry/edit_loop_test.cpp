@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "entry/alerts.h"
+#include "entry/key_tables.h"
 #include "entry/keys.h"
 #include "entry/screen.h"
 #include "support/memory_fixture.h"
@@ -552,6 +553,37 @@ TEST_F(EditLoopTest, OneRequiredFieldIsCheckedBeforeEnterEndsTheRun) {
   Add(1, 10, 8, foRequired);
   EXPECT_EQ(Run({kEnter, "x", kEnter}), cmdNextRecord);
   EXPECT_EQ(g_errors, (std::vector{kRequiredError}));
+  EXPECT_EQ(vars[0].View(), "x");
+}
+
+// With the line-editor table Enter moves on and, where no field follows,
+// ends the run as done, whatever the wrap mode, after the required checks.
+TEST_F(EditLoopTest, LineEditorEnterMovesOnAndIsDoneOnTheLastField) {
+  for (uint8_t wrap : {0, 1, 2}) {
+    SCOPED_TRACE("wrap mode " + std::to_string(wrap));
+    DisposeEntryScreen(screen);
+    ResetEngineState();
+    UseKeyTable(KeyTable::kLineEditor);
+    SetWrapMode(screen, wrap);
+    screen.PreEditHook = &RecordVisit;
+    screen.ErrorHook = &RecordError;
+    g_visits.clear();
+    g_errors.clear();
+    vars = {};
+    for (uint16_t row = 1; row <= 3; ++row)
+      Add(row, 10, 8, row == 2 ? foRequired : 0, 0, "XXXXXXXX");
+    EXPECT_EQ(Run({"a", kEnter, kEnter, "b", kEnter, kEnter}), cmdDone);
+    EXPECT_EQ(Visited(), (std::vector<int>{0, 1, 1, 2}));
+    EXPECT_EQ(g_errors, (std::vector{kRequiredError}));
+    EXPECT_EQ(vars[1].View(), "b");
+    EXPECT_EQ(console.PendingKeys(), 0u);
+  }
+  // A lone field: Enter is done at once.
+  DisposeEntryScreen(screen);
+  SetWrapMode(screen, 1);
+  vars = {};
+  Add(1, 10, 8, 0, 0, "XXXXXXXX");
+  EXPECT_EQ(Run({"x", kEnter}), cmdDone);
   EXPECT_EQ(vars[0].View(), "x");
 }
 

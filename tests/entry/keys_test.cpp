@@ -138,7 +138,8 @@ TEST_F(KeysTest, CommandNames) {
   EXPECT_EQ(CommandName(cmdUser10), "cmdUser10");
   EXPECT_EQ(CommandName(cmdQuit), "cmdQuit");
   EXPECT_EQ(CommandName(cmdMouseSel), "cmdMouseSel");
-  EXPECT_EQ(CommandName(47), "cmd?");
+  EXPECT_EQ(CommandName(cmdEnterDone), "cmdEnterDone");
+  EXPECT_EQ(CommandName(49), "cmd?");
   EXPECT_EQ(CommandName(255), "cmd?");
 }
 

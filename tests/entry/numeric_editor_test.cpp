@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/key_tables.h"
 #include "entry/keys.h"
 #include "entry/picture.h"
 #include "entry/screen.h"
@@ -197,6 +198,18 @@ TEST_F(NumericEditorTest, KeysToNumber) {
     EXPECT_EQ(engine.CurrentCommand, cmd);
     EXPECT_EQ(Modified(f), c.modified);
   }
+}
+
+// The line-editor keys on a number: Ctrl-W clears it (all of it is before
+// the cursor), Ctrl-U is not honoured, Enter leaves as the table has it.
+TEST_F(NumericEditorTest, LineEditorKeys) {
+  constexpr KeyWord kCtrlW = 0x1117, kCtrlU = 0x1615, kEnter = 0x1C0D;
+  entry::UseKeyTable(entry::KeyTable::kLineEditor);
+  EntryField& f = Field("XXX", kPlain, 0, "123");
+  EXPECT_EQ(Edit(f, Script{kCtrlU, kEnter}), entry::cmdEnterDone);
+  EXPECT_EQ(f.EditBuf->Str(), "123");
+  EXPECT_EQ(Edit(f, Script{kCtrlW} + T("4") + kEnter), entry::cmdEnterDone);
+  EXPECT_EQ(f.EditBuf->Str(), "  4");
 }
 
 // The point key is DecimalChar, and the point shows as DecimalChar; only "."

@@ -10,6 +10,7 @@
 
 #include "entry/alerts.h"
 #include "entry/decimal_align.h"
+#include "entry/key_tables.h"
 #include "entry/screen.h"
 #include "support/memory_fixture.h"
 
@@ -26,7 +27,9 @@ const std::map<std::string, con::KeyWord>& NamedKeys() {
       {"CtrlRight", 0x7400}, {"CtrlEnd", 0x7500}, {"CtrlHome", 0x7700}, {"BS", 0x0E08},
       {"Tab", 0x0F09},      {"Enter", 0x1C0D},    {"Esc", 0x011B},     {"CtrlA", 0x1E01},
       {"CtrlB", 0x3002},    {"CtrlP", 0x1910},    {"CtrlR", 0x1312},   {"CtrlT", 0x1414},
-      {"CtrlY", 0x1519},
+      {"CtrlY", 0x1519},    {"CtrlU", 0x1615},    {"CtrlW", 0x1117},   {"CtrlK", 0x250B},
+      {"CtrlE", 0x1205},    {"CtrlD", 0x2004},    {"CtrlF", 0x2106},   {"AltB", 0x3000},
+      {"AltF", 0x2100},     {"AltD", 0x2000},     {"AltR", 0x1300},    {"AltBS", 0x0E00},
   };
   return keys;
 }
@@ -55,6 +58,7 @@ struct EditCase {
   size_t beeps = 0;
   uint16_t options2 = 0;
   uint8_t mode = 0;
+  KeyTable table = KeyTable::kEngine;
 };
 
 class StringEditorTest : public testing_support::MemoryConsoleTest {
@@ -136,6 +140,7 @@ class StringEditorTest : public testing_support::MemoryConsoleTest {
       SCOPED_TRACE(std::string(c.what) + ": picture \"" + c.picture + "\", start \"" +
                    c.start + "\", keys " + c.keys);
       Fresh();
+      UseKeyTable(c.table);
       EntryField& f = Field(c.picture, c.start, c.options, c.options2);
       uint8_t result = Edit(f, c.keys, c.mode);
       EXPECT_EQ(Text(f), c.text);
@@ -288,6 +293,50 @@ TEST_F(StringEditorTest, DeletingCommands) {
        0, o2NoShift1},
       {"no shifting by the other bit", "XXXX", 0, "abcd", "z{Tab}", "zbcd", 2, cmdTab, true, 0,
        o2NoShift2},
+  };
+  RunCases(cases);
+}
+
+// The line-editor table's keys as readline users know them, through the
+// editor; the word deletion before the cursor is the one command the
+// engine's own table has no key for.
+TEST_F(StringEditorTest, LineEditorKeys) {
+  constexpr KeyTable kLine = KeyTable::kLineEditor;
+  const std::vector<EditCase> cases = {
+      {"Ctrl-A, Ctrl-E: start and end", "XXXXXXXX", 0, "abc     ", "{CtrlE}z{CtrlA}y{Tab}",
+       "yabcz   ", 2, cmdTab, true, 0, 0, 0, kLine},
+      {"Ctrl-U: to the start", "XXXXXXXX", 0, "abcdef  ", "{CtrlF}{CtrlF}{CtrlU}{Tab}",
+       "cdef    ", 1, cmdTab, true, 0, 0, 0, kLine},
+      {"Ctrl-K: to the end", "XXXXXXXX", 0, "abcdef  ", "{CtrlF}{CtrlF}{CtrlK}{Tab}",
+       "ab      ", 3, cmdTab, true, 0, 0, 0, kLine},
+      {"Ctrl-D: the character at the cursor", "XXXXXXXX", 0, "abc     ", "{CtrlD}{Tab}",
+       "bc      ", 1, cmdTab, true, 0, 0, 0, kLine},
+      {"Ctrl-W after a word and its blank", "XXXXXXXXXX", 0, "one two   ", "{CtrlE}{CtrlW}{Tab}",
+       "one       ", 5, cmdTab, true, 0, 0, 0, kLine},
+      {"Ctrl-W twice", "XXXXXXXXXX", 0, "one two   ", "{CtrlE}{CtrlW}{CtrlW}{Tab}",
+       "          ", 1, cmdTab, true, 0, 0, 0, kLine},
+      {"Ctrl-W inside a word keeps its rest", "XXXXXXXXXX", 0, "one two   ",
+       "{CtrlE}{Left}{CtrlW}{Tab}", "one o     ", 5, cmdTab, true, 0, 0, 0, kLine},
+      {"Alt-Backspace as Ctrl-W", "XXXXXXXXXX", 0, "one two   ", "{CtrlE}{AltBS}{Tab}",
+       "one       ", 5, cmdTab, true, 0, 0, 0, kLine},
+      {"Ctrl-W at the start: nothing", "XXXXXXXXXX", 0, "one two   ", "{CtrlW}{Tab}",
+       "one two   ", 1, cmdTab, false, 0, 0, 0, kLine},
+      {"Ctrl-W stays in its run", "XXX-XXX", 0, "abc-de ", "{Tab}{CtrlE}{CtrlW}{Tab}",
+       "abc-   ", 5, cmdTab, true, 0, 0, 0, kLine},
+      {"Ctrl-W on a field that may not shift: nothing", "XXXX", 0, "ab  ",
+       "{CtrlE}{CtrlW}{Tab}", "ab  ", 3, cmdTab, false, 0, o2NoShift1, 0, kLine},
+      {"Alt-B, Alt-F: a word left and right", "XXXXXXXXXX", 0, "one two   ",
+       "{AltF}z{AltB}{AltB}y{Tab}", "yone ztwo ", 2, cmdTab, true, 0, 0, 0, kLine},
+      {"Alt-D: the word right of the cursor", "XXXXXXXXXX", 0, "one two   ", "{AltD}{Tab}",
+       "two       ", 1, cmdTab, true, 0, 0, 0, kLine},
+      {"Alt-R: the field as it was", "XXXXXXXX", 0, "abc     ", "xy{AltR}{Tab}", "abc     ",
+       1, cmdTab, false, 0, 0, 0, kLine},
+      {"Enter leaves as cmdEnterDone", "XXXX", 0, "ab  ", "c{Enter}", "cab ", 2, cmdEnterDone,
+       true, 0, 0, 0, kLine},
+      {"Enter on a protected field moves on", "XXXX", foProtected, "ab  ", "{Enter}", "ab  ", 1,
+       cmdEnterDone, false, 0, 0, 0, kLine},
+      {"Ctrl-Y, Ctrl-T and Ctrl-R are free: they beep", "XXXX", 0, "ab  ", "{CtrlY}{CtrlT}{CtrlR}{Tab}",
+       "ab  ", 1, cmdTab, false, 3, 0, 0, kLine},
   };
   RunCases(cases);
 }

@@ -50,8 +50,8 @@ std::string Cut(std::string_view s, size_t limit) {
 
 std::string Quoted(std::string_view s) { return "'" + Cut(s, kMaxQuoted) + "'"; }
 
-constexpr std::array<std::string_view, 5> kTopKeys = {"title", "wrap", "auto_advance", "colours",
-                                                      "field"};
+constexpr std::array<std::string_view, 6> kTopKeys = {"title", "wrap",    "keys",
+                                                      "auto_advance", "colours", "field"};
 constexpr std::array<std::string_view, 9> kColourKeys = {
     "title", "prompt", "field", "selected", "control", "skipped", "error", "help", "status"};
 constexpr std::array<std::string_view, 20> kFieldKeys = {
@@ -406,6 +406,13 @@ Description Read(const toml::table& root) {
       else if (w == "around") d.wrap = Wrap::kAround;
       else if (w == "record") d.wrap = Wrap::kRecord;
       else Fail(n.source(), "'wrap' must be \"stop\", \"around\" or \"record\"");
+    } else if (k == "keys") {
+      const auto* s = n.as_string();
+      if (!s) WrongType(key, n, "a string");
+      const std::string_view v = s->get();
+      if (v == "readline") d.keys = Keys::kReadline;
+      else if (v == "wordstar") d.keys = Keys::kWordStar;
+      else Fail(n.source(), "'keys' must be \"readline\" or \"wordstar\"");
     } else if (k == "auto_advance") {
       d.auto_advance = GetBool(key, n);
     } else if (k == "colours") {

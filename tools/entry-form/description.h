@@ -34,6 +34,12 @@ enum class Wrap : uint8_t {
   kRecord = 2,  // to the next or previous record
 };
 
+// The key table the form runs with.
+enum class Keys : uint8_t {
+  kReadline = 0,  // readline's, dialog's and gum's editing keys (the default)
+  kWordStar = 1,  // the engine's own table, WordStar's control keys
+};
+
 // PC attributes: background in the high nibble, foreground in the low one.
 struct Colours {
   uint8_t title = 0x0F;     // bright white on black
@@ -71,6 +77,7 @@ struct FieldSpec {
 struct Description {
   std::string title;
   Wrap wrap = Wrap::kStop;
+  Keys keys = Keys::kReadline;
   bool auto_advance = false;  // for the fields that do not say
   Colours colours;
   std::vector<FieldSpec> fields;  // at least one, in the file's order

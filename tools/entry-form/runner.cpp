@@ -12,13 +12,12 @@
 #include "entry/picture.h"
 #include "entry/screen.h"
 #include "entry/state.h"
+#include "tools/entry-form/key_help.h"
 
 namespace entry_form {
 
 namespace {
 
-constexpr con::KeyWord kKeyF10 = 0x4400;
-constexpr con::KeyWord kKeyF8 = 0x4200;
 constexpr uint8_t kErrPattern = 100;
 constexpr uint8_t kCmdDeleteRecord = entry::cmdUser1;  // F8, ends the run unchecked
 constexpr int kMessageCol = 2;
@@ -131,7 +130,10 @@ void ShowHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t help_index) {
   const Description& d = *g_session.description;
   if (help_index < 1 || help_index > d.fields.size()) return;
   const std::string& help = d.fields[help_index - 1].help;
-  ShowLine(kStatusRow, help.empty() ? "No help for this field." : help, d.colours.help);
+  const std::string_view line = help.empty() ? "No help for this field." : std::string_view(help);
+  ShowKeysAndHelp(line, d.colours, g_session.several);
+  // The help stays on the bottom row until the user has got past it.
+  ShowLine(kStatusRow, line, d.colours.help);
 }
 
 // The help index of a field is its place in the description plus one.  A
@@ -167,8 +169,7 @@ void BuildScreen(entry::EntryScreen& screen, const Description& d,
   entry::SetCtrlAttr(d.colours.control);
   entry::SetSkipAttr(d.colours.skipped, d.colours.skipped);  // after the setters that set it too
   entry::engine.HelpRoutine = &ShowHelp;
-  entry::AddCommand(entry::cmdDone, 1, kKeyF10, 0);
-  if (g_session.several) entry::AddCommand(kCmdDeleteRecord, 1, kKeyF8, 0);
+  InstallFormKeys(d.keys, g_session.several, kCmdDeleteRecord);
 
   entry::InitEntryScreen(screen);
   entry::SetWrapMode(screen, static_cast<uint8_t>(d.wrap));

@@ -3,9 +3,11 @@
 // on row 1, the fields, validation and engine errors on row 24, a field's
 // help (F1) and otherwise the keys and the record number on row 25.
 //
-// F10, Ctrl-Enter and Ctrl-K D end with "done" once every field of every
-// record kept passes its checks (required, pattern, the picture's classes),
-// visited or not; the first that fails is made current with its message.
+// The keys are the description's table (key_help.h).  F10, Ctrl-Enter and
+// Enter on the last field (Ctrl-K D with the WordStar keys) end with "done"
+// once every field of every record kept passes its checks (required, the
+// pattern, the picture's classes), visited or not; the first that fails is
+// made current with its message.
 // Esc and Ctrl-C cancel.
 //
 // With several records, PgDn goes to the next record (a new one, holding the

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "tools/entry-form/key_help.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/console.h"
+#include "entry/keys.h"
+#include "entry/state.h"
+
+namespace entry_form {
+
+namespace {
+
+constexpr con::KeyWord kKeyF10 = 0x4400;
+constexpr con::KeyWord kKeyF8 = 0x4200;
+
+// Set for the list's words; the engine's hook is a plain function.
+bool g_several = false;
+uint8_t g_delete_record = entry::cmdUser1;
+
+const char* FormWords(uint8_t command) {
+  if (command == entry::cmdHelp) return "these keys and the field's help";
+  if (command == g_delete_record) return g_several ? "delete the record on screen" : "";
+  if (command == entry::cmdNextRecord || command == entry::cmdPrevRecord)
+    return g_several ? nullptr : "";
+  return nullptr;
+}
+
+constexpr int kTitleRow = 1, kFirstRow = 3, kHintRow = 24, kHelpRow = 25;
+constexpr int kKeysCol = 2;
+constexpr int kMaxKeysWidth = 44;
+constexpr std::string_view kHint = "any key goes back to the form";
+
+void WriteClipped(int row, int col, std::string_view text, uint8_t attr) {
+  const int room = con::Console::kCols - col + 1;
+  con::Get().WriteText(row, col, text.substr(0, static_cast<size_t>(std::max(room, 0))), attr);
+}
+
+}  // namespace
+
+std::vector<entry::KeyListLine> FormKeyList(bool several_records) {
+  g_several = several_records;
+  return entry::DescribeKeyTable(entry::engine.KeyCommandTable.data(), &FormWords);
+}
+
+void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
+  entry::UseKeyTable(keys == Keys::kWordStar ? entry::KeyTable::kEngine
+                                             : entry::KeyTable::kLineEditor);
+  entry::AddCommand(entry::cmdDone, 1, kKeyF10, 0);
+  g_delete_record = delete_record;
+  if (several_records) entry::AddCommand(delete_record, 1, kKeyF8, 0);
+}
+
+void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several_records) {
+  con::Console& c = con::Get();
+  std::vector<con::Cell> saved;
+  saved.reserve(con::Console::kRows * con::Console::kCols);
+  for (int row = 1; row <= con::Console::kRows; ++row)
+    for (int col = 1; col <= con::Console::kCols; ++col) saved.push_back(c.CellAt(row, col));
+  const int x = c.WhereX(), y = c.WhereY();
+  const uint16_t shape = c.CursorShape();
+  const uint8_t attr = c.TextAttr();
+
+  const std::vector<entry::KeyListLine> lines = FormKeyList(several_records);
+  size_t keys_width = 0;
+  for (const auto& l : lines) keys_width = std::max(keys_width, l.keys.size());
+  const int action_col = kKeysCol + static_cast<int>(std::min<size_t>(keys_width, kMaxKeysWidth)) + 1;
+
+  c.CursorHidden();
+  for (int row = 1; row <= con::Console::kRows; ++row)
+    c.WriteRepeat(row, 1, ' ', con::Console::kCols, colours.prompt);
+  c.WriteText(kTitleRow, 1, con::Centre("Keys", con::Console::kCols), colours.title);
+  int row = kFirstRow;
+  for (const auto& l : lines) {
+    if (row >= kHintRow) break;
+    WriteClipped(row, kKeysCol, l.keys, colours.title);
+    WriteClipped(row, action_col, l.action, colours.prompt);
+    ++row;
+  }
+  c.WriteText(kHintRow, 1, con::Centre(kHint, con::Console::kCols), colours.status);
+  WriteClipped(kHelpRow, 2, help, colours.help);
+  // The closing key is read here and dropped, so it never reaches the field.
+  entry::ReadKeyFromHook();
+
+  size_t i = 0;
+  for (int r = 1; r <= con::Console::kRows; ++r)
+    for (int col = 1; col <= con::Console::kCols; ++col, ++i)
+      c.WriteText(r, col, std::string_view(reinterpret_cast<const char*>(&saved[i].ch), 1),
+                  saved[i].attr);
+  c.SetTextAttr(attr);
+  c.GotoXY(x, y);
+  c.SetCursorShape(shape);
+}
+
+}  // namespace entry_form
