@@ -32,7 +32,9 @@ constexpr uint8_t kPromptAttr = 0x07;     // light grey on black
 constexpr uint8_t kFieldAttr = 0x08;      // dark grey on black
 constexpr uint8_t kSelFieldAttr = 0x8F;   // blinking bright white on black
 constexpr uint8_t kCtrlAttr = 0x07;
-constexpr int kMessageWidth = 78;         // columns 2 to 79
+constexpr uint8_t kColourlessFieldAttr = 0x01;     // underlined
+constexpr uint8_t kColourlessSelFieldAttr = 0x70;  // reverse video
+constexpr int kMessageWidth = 78;                  // columns 2 to 79
 
 constexpr con::KeyWord kKeyAltB = 0x3000;
 constexpr con::KeyWord kKeyF2 = 0x3C00;
@@ -122,8 +124,12 @@ void StartUp() {
   c.SetBreakCheck(false);
 
   entry::SetPromptAttr(kPromptAttr);
-  entry::SetFieldAttr(kFieldAttr);
-  entry::SetSelFieldAttr(kSelFieldAttr);
+  // Without colour (NO_COLOR, or a terminal that has none) the fields are
+  // underlined and the one being edited in reverse video, so they can be
+  // found; the grey of the fields would not show at all.
+  const bool colour = c.ShowsColour();
+  entry::SetFieldAttr(colour ? kFieldAttr : kColourlessFieldAttr);
+  entry::SetSelFieldAttr(colour ? kSelFieldAttr : kColourlessSelFieldAttr);
   entry::SetCtrlAttr(kCtrlAttr);
   // SetPromptAttr and SetFieldAttr set the skipped-field colours too, so
   // this one call, after them, leaves them at 7 and 0x0F.  No field of this

@@ -18,10 +18,12 @@ TermColour MapPcAttr(uint8_t attr, int colours) {
   }
   if (colours <= 0) {
     // Without colour only the PC monochrome distinctions survive: bright,
-    // reverse (any background) and blink.
+    // reverse (any background), underline (foreground 1 on black) and
+    // blink.
     t.terminal_default = true;
     t.bold = (fg & 0x08) != 0;
     t.reverse = bg != 0;
+    t.underline = bg == 0 && (fg & 0x07) == 1;
     return t;
   }
   t.bg = PcToAnsiColour(bg);
@@ -40,7 +42,8 @@ namespace {
 // building the whole colour.
 int BlankShows(uint8_t attr, int colours) {
   if (attr == 0x07) return -1;
-  if (colours <= 0) return (attr & 0x70) != 0 ? -2 : -1;
+  // Reverse video and underline both show on a blank.
+  if (colours <= 0) return (attr & 0x70) != 0 || (attr & 0x07) == 1 ? -2 : -1;
   return PcToAnsiColour((attr >> 4) & 0x07);
 }
 
@@ -65,6 +68,7 @@ std::string SgrFor(uint8_t attr, int colours) {
   if (t.bold) s += ";1";
   if (t.blink) s += ";5";
   if (t.reverse) s += ";7";
+  if (t.underline) s += ";4";
   s += 'm';
   return s;
 }

@@ -19,6 +19,9 @@ struct TermColour {
   bool bold = false;     // bright foreground on an 8-colour terminal
   bool blink = false;    // attribute bit 7
   bool reverse = false;  // a coloured background on a terminal without colour
+  // Foreground 1 on black on a terminal without colour, as the PC's
+  // monochrome adapter shows it.
+  bool underline = false;
 };
 
 // Code page 437 shows 0x00, 0x20 and 0xFF as empty cells.

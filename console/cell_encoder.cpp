@@ -61,7 +61,7 @@ const Glyph& GlyphOf(uint8_t ch, bool utf8) {
 // own default.
 struct Look {
   int fg = -1, bg = -1;
-  bool bold = false, blink = false, rev = false;
+  bool bold = false, blink = false, rev = false, ul = false;
   friend bool operator==(const Look&, const Look&) = default;
 };
 
@@ -75,6 +75,7 @@ Look LookOf(int attr, int colours) {
   l.bold = t.bold;
   l.blink = t.blink;
   l.rev = t.reverse;
+  l.ul = t.underline;
   return l;
 }
 
@@ -352,7 +353,8 @@ class Encoder {
     // background or (tmux) in the pen's: only a default pen is safe there.
     int pen = PenShowsBlank(first) ? s_.pen : first.attr;
     Look look = LookOf(pen, k_.colours);
-    if (look.rev || (!k_.bce && look.bg >= 0)) return false;
+    // An erase is not trusted to draw reverse video or an underline.
+    if (look.rev || look.ul || (!k_.bce && look.bg >= 0)) return false;
     // Where a blank shows blink, an erase must not be trusted to make one.
     if (k_.blink_shows && look.blink) return false;
     if (!k_.bce && !LooksAlike(first.ch, first.attr, ' ', 0x07, k_.colours, k_.blink_shows))
@@ -410,6 +412,7 @@ std::string SgrChange(const TermCaps& caps, int from, int to) {
   if (b.bold) AddParam(reset, "1");
   if (b.blink) AddParam(reset, "5");
   if (b.rev) AddParam(reset, "7");
+  if (b.ul) AddParam(reset, "4");
   if (b.fg >= 0) AddFg(reset, b.fg);
   if (b.bg >= 0) AddBg(reset, b.bg);
   reset = reset.empty() ? std::string() : "0;" + reset;
@@ -420,9 +423,11 @@ std::string SgrChange(const TermCaps& caps, int from, int to) {
   if (a.bold && !b.bold) AddParam(change, "22");
   if (a.blink && !b.blink) AddParam(change, "25");
   if (a.rev && !b.rev) AddParam(change, "27");
+  if (a.ul && !b.ul) AddParam(change, "24");
   if (!a.bold && b.bold) AddParam(change, "1");
   if (!a.blink && b.blink) AddParam(change, "5");
   if (!a.rev && b.rev) AddParam(change, "7");
+  if (!a.ul && b.ul) AddParam(change, "4");
   if (a.fg != b.fg) AddFg(change, b.fg);
   if (a.bg != b.bg) AddBg(change, b.bg);
   return Csi(reset.size() < change.size() ? reset : change, 'm');

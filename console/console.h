@@ -113,6 +113,13 @@ class Console {
   // cursor on to another field.
   virtual bool LastKeyPasted() const { return false; }
 
+  // Whether the screen shows colours.  Not where the terminal has none, nor
+  // where the user asked for none (NO_COLOR set and not empty): there only
+  // bright, reverse video (a background), blink and underline (foreground
+  // 1, blue, on black, as on the PC's monochrome adapter) show, so a program
+  // picks attributes that keep its fields findable without colour.
+  virtual bool ShowsColour() const { return true; }
+
   // Break checking: off means Ctrl-Break does not stop the program and
   // arrives as key word 0x0000.
   virtual bool BreakCheck() const = 0;

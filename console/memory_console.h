@@ -70,6 +70,9 @@ class MemoryConsole : public GridConsole {
   KeyWord ReadKey() override;
   void WaitForInput() override;
   bool LastKeyPasted() const override { return last_pasted_; }
+  bool ShowsColour() const override { return shows_colour_; }
+  // A screen without colour, as NO_COLOR or a terminal without any gives.
+  void SetShowsColour(bool shows) { shows_colour_ = shows; }
 
   void ToneOn(unsigned hertz) override;
   void ToneOff() override;
@@ -106,6 +109,7 @@ class MemoryConsole : public GridConsole {
   void Settle();
   std::deque<ScriptedKey> keys_;
   bool last_pasted_ = false;
+  bool shows_colour_ = true;
   std::vector<Tone> tones_;
   std::vector<unsigned> delays_;
   bool tone_on_ = false;

@@ -87,6 +87,9 @@ bool UnixTerminal::StartOutput(const char* term, std::string& error) {
   // cost each typed character and each Tab are not spent: VTE and alacritty
   // colour the cursor so too by default, xterm, tmux and kitty do not.)
   caps_.exact_cursor_cell = std::strcmp(term, "linux") == 0;
+  // NO_COLOR (set and not empty, as no-color.org has it): the screen shows
+  // as on a terminal without colour.
+  if (const char* no_colour = std::getenv("NO_COLOR"); no_colour && *no_colour) caps_.colours = 0;
   colours_ = caps_.colours;
   return true;
 }

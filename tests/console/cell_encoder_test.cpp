@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "fuzz/cell_encoder_harness.h"
 #include "support/fuzz_inputs.h"
@@ -98,6 +100,53 @@ TEST(CellEncoder, ChoosesTheCheapestBytesForEachChange) {
     con::EncodeFrame(Xterm256(), f, shown, bytes);
     EXPECT_EQ(Printable(bytes), Printable(c.bytes));
   }
+}
+
+// The SGR parameters in `bytes`, in order.
+std::vector<int> SgrParams(const std::string& bytes) {
+  std::vector<int> params;
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    const size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    std::string p = bytes.substr(at + 2, end - at - 2);
+    if (p.empty()) params.push_back(0);
+    for (size_t i = 0; i <= p.size() && !p.empty();) {
+      const size_t semi = std::min(p.find(';', i), p.size());
+      params.push_back(semi > i ? std::stoi(p.substr(i, semi - i)) : 0);
+      i = semi + 1;
+    }
+  }
+  return params;
+}
+
+// Without colour (NO_COLOR): the fields' blanks underlined, the edited
+// field's in reverse video, each blank written, never erased, and no colour
+// sent.
+TEST(CellEncoder, WithoutColourFieldsAreUnderlinedAndTheEditedOneReversed) {
+  con::TermCaps caps = Xterm256();
+  caps.colours = 0;
+  Frame f = Blank();
+  Text(f, 3, 10, "Name", 0x07);
+  Text(f, 3, 20, "          ", 0x01);
+  Text(f, 4, 20, "          ", 0x70);
+  Cursor(f, 4, 20);
+  con::TermScreen shown;
+  std::string bytes;
+  con::EncodeFrame(caps, f, shown, bytes);
+  const size_t underlined = bytes.find("4m          ");
+  EXPECT_NE(underlined, std::string::npos) << Printable(bytes);
+  EXPECT_NE(bytes.find("7m          ", underlined), std::string::npos) << Printable(bytes);
+  EXPECT_EQ(bytes.find('X'), std::string::npos) << Printable(bytes);  // no erase
+  for (int p : SgrParams(bytes)) EXPECT_TRUE(p < 30 || p > 49) << p << " in " << Printable(bytes);
+  // The edited field left: its text underlined, the next field reversed.
+  Text(f, 4, 20, "ab        ", 0x01);
+  Text(f, 3, 20, "          ", 0x70);
+  Cursor(f, 3, 20);
+  bytes.clear();
+  con::EncodeFrame(caps, f, shown, bytes);
+  EXPECT_NE(bytes.find("4mab        "), std::string::npos) << Printable(bytes);
+  for (int p : SgrParams(bytes)) EXPECT_TRUE(p < 30 || p > 49) << p << " in " << Printable(bytes);
+  EXPECT_EQ(shown.cells, f.cells);
 }
 
 TEST(CellEncoder, LinuxConsoleGetsTheExactCellUnderTheCursor) {

@@ -61,6 +61,7 @@ TEST(AttrMap, AttributesOnTerminalsOfEachKind) {
     bool is_default;
     int fg, bg;
     bool bold, blink, reverse;
+    bool underline = false;
   };
   const Case cases[] = {
       {0x07, 256, true, 7, 0, false, false, false},   // start-up: terminal default
@@ -75,6 +76,12 @@ TEST(AttrMap, AttributesOnTerminalsOfEachKind) {
       {0x70, 0, true, 7, 0, false, false, true},      // no colour: reverse
       {0x0F, 0, true, 7, 0, true, false, false},
       {0x87, 0, true, 7, 0, false, true, false},
+      // Without colour foreground 1 on black is underlined, as on the PC's
+      // monochrome adapter; on a blue background it is reverse video.
+      {0x01, 0, true, 7, 0, false, false, false, true},
+      {0x09, 0, true, 7, 0, true, false, false, true},
+      {0x11, 0, true, 7, 0, false, false, true, false},
+      {0x01, 16, false, 4, 0, false, false, false, false},  // with colour: blue
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "attr 0x" << std::hex << int(c.attr) << std::dec
@@ -88,6 +95,7 @@ TEST(AttrMap, AttributesOnTerminalsOfEachKind) {
     EXPECT_EQ(t.bold, c.bold);
     EXPECT_EQ(t.blink, c.blink);
     EXPECT_EQ(t.reverse, c.reverse);
+    EXPECT_EQ(t.underline, c.underline);
   }
 }
 
@@ -97,6 +105,7 @@ TEST(AttrMap, SgrForTextOutsideTheScreenManager) {
   EXPECT_EQ(con::SgrFor(0x1E, 8), "\x1b[0;33;44;1m");
   EXPECT_EQ(con::SgrFor(0x8F, 256), "\x1b[0;97;40;5m");
   EXPECT_EQ(con::SgrFor(0x70, 0), "\x1b[0;7m");
+  EXPECT_EQ(con::SgrFor(0x01, 0), "\x1b[0;4m");
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ TEST(LooksAlike, BlanksOnTheSameBackgroundLookAlikeWhateverTheirForeground) {
       {'Z', 0x8F, 'Z', 0x08, 256, false, false},   // a glyph shows its foreground
       {' ', 0x70, ' ', 0x07, 0, false, false},     // reverse on a monochrome terminal
       {' ', 0x0F, ' ', 0x07, 0, false, true},      // bold blank on a monochrome terminal
+      {' ', 0x01, ' ', 0x07, 0, false, false},     // an underlined blank shows its line
+      {' ', 0x01, ' ', 0x01, 0, false, true},
       // Where blink may be drawn as a bright background (rxvt-unicode):
       {' ', 0x8F, ' ', 0x08, 88, true, false},     // the edited field's blank shows grey
       {0x00, 0x8F, 0xFF, 0x8F, 88, true, true},    // both blinking, both empty

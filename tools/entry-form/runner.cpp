@@ -31,6 +31,7 @@ struct Session {
   entry::EntryScreen* screen = nullptr;
   std::vector<entry::ShortString<255>>* values = nullptr;  // the record on screen
   const std::vector<std::string>* initial = nullptr;
+  Colours colours;  // the description's, or kColourless
 };
 Session g_session;
 
@@ -97,7 +98,7 @@ void ShowLine(int row, std::string_view text, uint8_t attr) {
   c.WriteText(row, kMessageCol, shown, attr);
   c.WriteRepeat(row, kMessageCol + static_cast<int>(shown.size()), ' ',
                 kMessageWidth - static_cast<int>(shown.size()),
-                g_session.description->colours.prompt);
+                g_session.colours.prompt);
 }
 
 void ShowStatus() {
@@ -111,17 +112,17 @@ void ShowStatus() {
     line.resize(std::max(line.size() + 2, room - std::min(room, count.size())), ' ');
     line += count;
   }
-  ShowLine(kStatusRow, line, g_session.description->colours.status);
+  ShowLine(kStatusRow, line, g_session.colours.status);
 }
 
 void ShowError(entry::EntryScreen& /*screen*/, uint8_t /*number*/, const entry::PStr& message) {
-  ShowLine(kErrorRow, message.View(), g_session.description->colours.error);
+  ShowLine(kErrorRow, message.View(), g_session.colours.error);
 }
 
 // Runs after every edit the engine accepted: an error or a help text stays
 // in view exactly until the user has got past it.
 void AfterEdit(entry::EntryScreen& /*screen*/) {
-  ShowLine(kErrorRow, "", g_session.description->colours.prompt);
+  ShowLine(kErrorRow, "", g_session.colours.prompt);
   ShowStatus();
   if (g_session.several) UpdateRequired();
 }
@@ -131,9 +132,9 @@ void ShowHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t help_index) {
   if (help_index < 1 || help_index > d.fields.size()) return;
   const std::string& help = d.fields[help_index - 1].help;
   const std::string_view line = help.empty() ? "No help for this field." : std::string_view(help);
-  ShowKeysAndHelp(line, d.colours, g_session.several);
+  ShowKeysAndHelp(line, g_session.colours, g_session.several);
   // The help stays on the bottom row until the user has got past it.
-  ShowLine(kStatusRow, line, d.colours.help);
+  ShowLine(kStatusRow, line, g_session.colours.help);
 }
 
 // The help index of a field is its place in the description plus one.  A
@@ -148,10 +149,10 @@ bool MatchesPattern(const entry::EntryField& field, uint8_t& number, entry::PStr
 
 void PaintFrame(const Description& d) {
   con::Console& c = con::Get();
-  c.SetTextAttr(d.colours.prompt);
+  c.SetTextAttr(g_session.colours.prompt);
   c.ClearScreen();
   if (!d.title.empty())
-    c.WriteText(kTitleRow, 1, con::Centre(d.title, con::Console::kCols), d.colours.title);
+    c.WriteText(kTitleRow, 1, con::Centre(d.title, con::Console::kCols), g_session.colours.title);
   ShowStatus();
 }
 
@@ -163,11 +164,11 @@ void BuildScreen(entry::EntryScreen& screen, const Description& d,
   // never a way out that skips giving the terminal back.
   c.SetMonoMapping(false);
   c.SetBreakCheck(false);
-  entry::SetPromptAttr(d.colours.prompt);
-  entry::SetFieldAttr(d.colours.field);
-  entry::SetSelFieldAttr(d.colours.selected);
-  entry::SetCtrlAttr(d.colours.control);
-  entry::SetSkipAttr(d.colours.skipped, d.colours.skipped);  // after the setters that set it too
+  entry::SetPromptAttr(g_session.colours.prompt);
+  entry::SetFieldAttr(g_session.colours.field);
+  entry::SetSelFieldAttr(g_session.colours.selected);
+  entry::SetCtrlAttr(g_session.colours.control);
+  entry::SetSkipAttr(g_session.colours.skipped, g_session.colours.skipped);  // after the setters that set it too
   entry::engine.HelpRoutine = &ShowHelp;
   InstallFormKeys(d.keys, g_session.several, kCmdDeleteRecord);
 
@@ -206,13 +207,12 @@ void BuildScreen(entry::EntryScreen& screen, const Description& d,
 // Asks `question` on row 24 and reads one key: true for y or Y.  Row 24
 // is blank again afterwards.
 bool Confirm(const std::string& question) {
-  const Description& d = *g_session.description;
   con::Console& c = con::Get();
-  ShowLine(kErrorRow, question, d.colours.error);
+  ShowLine(kErrorRow, question, g_session.colours.error);
   c.GotoXY(kMessageCol + static_cast<int>(std::min<size_t>(question.size(), kMessageWidth - 1)),
            kErrorRow);
   const con::KeyWord key = entry::ReadKeyFromHook();
-  ShowLine(kErrorRow, "", d.colours.prompt);
+  ShowLine(kErrorRow, "", g_session.colours.prompt);
   const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
   return ch == 'y' || ch == 'Y';
 }
@@ -282,7 +282,8 @@ RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
   // grows after the fields are added.
   std::vector<entry::ShortString<255>> values(d.fields.size());
   entry::EntryScreen screen;
-  g_session = Session{&d, several_records, 0, 1, &screen, &values, &initial};
+  g_session = Session{&d, several_records, 0, 1, &screen, &values, &initial,
+                      con::Get().ShowsColour() ? d.colours : kColourless};
   RunResult result;
   std::vector<std::vector<std::string>>& records = result.records;
   records.push_back(initial);
@@ -332,7 +333,7 @@ RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
       if (records.empty()) records.push_back(initial);
       load(bad_record - 1);
       start = static_cast<uint16_t>(bad->field);
-      ShowLine(kErrorRow, bad->message, d.colours.error);
+      ShowLine(kErrorRow, bad->message, g_session.colours.error);
       if (screen.BeepOnError) entry::Beep();
       continue;
     }

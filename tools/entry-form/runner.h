@@ -31,6 +31,14 @@ inline constexpr int kTitleRow = 1;
 inline constexpr int kErrorRow = 24;
 inline constexpr int kStatusRow = 25;
 
+// The form on a screen without colour (NO_COLOR, or a terminal that has
+// none), whatever the description's colours: the field being edited in
+// reverse video, the other fields underlined, the title and messages bright.
+inline constexpr Colours kColourless = {
+    .title = 0x0F, .prompt = 0x07, .field = 0x01, .selected = 0x70, .control = 0x0F,
+    .skipped = 0x07, .error = 0x0F, .help = 0x07, .status = 0x07,
+};
+
 struct RunResult {
   bool done = false;  // false: cancelled
   // Every record, each with a value per field in the description's order:
