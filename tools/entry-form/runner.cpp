@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 
 #include "console/console.h"
@@ -237,6 +238,17 @@ std::string LaidIntoPicture(const FieldSpec& f, std::string_view value) {
   return std::string(text.View());
 }
 
+// A byte for a one-line message: a control byte (a carriage return in a
+// value read from a file, say) by its number, so the message stays one line.
+static std::string QuotedByte(uint8_t b) {
+  if (b < 0x20 || b == 0x7F) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "the control character 0x%02X", b);
+    return buf;
+  }
+  return "'" + std::string(1, static_cast<char>(b)) + "'";
+}
+
 std::string PictureRefusal(const FieldSpec& f, std::string_view value) {
   if (value.size() > f.picture.size()) return "";
   const entry::PStr picture(f.picture);
@@ -253,8 +265,8 @@ std::string PictureRefusal(const FieldSpec& f, std::string_view value) {
     const bool fits = entry::IsEditChar(p) ? entry::CharFits(p, ch, false) : ch == p;
     if (fits) continue;
     std::string why = "position " + std::to_string(i) + " of the picture " + f.picture;
-    why += entry::IsEditChar(p) ? " does not take '" + std::string(1, static_cast<char>(text[i])) + "'"
-                                : " must be '" + std::string(1, static_cast<char>(p)) + "'";
+    why += entry::IsEditChar(p) ? " does not take " + QuotedByte(text[i])
+                                : " must be " + QuotedByte(p);
     return why;
   }
   return "";
