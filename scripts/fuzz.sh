@@ -13,9 +13,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build-fuzz-ci"
 seconds=${FUZZ_SECONDS:-60}
-targets=(form_fuzz key_decoder_fuzz cell_encoder_fuzz description_fuzz)
+targets=(form_fuzz key_decoder_fuzz cell_encoder_fuzz description_fuzz terminal_input_fuzz)
 declare -A dicts=([form_fuzz]=keys.dict [key_decoder_fuzz]=key_decoder.dict [cell_encoder_fuzz]=
-                  [description_fuzz]=description.dict)
+                  [description_fuzz]=description.dict [terminal_input_fuzz]=key_decoder.dict)
 # Input caps: 4 KB, and 64 KB for descriptions, where keys and nesting only
 # go wrong past hundreds of parts; libFuzzer grows its inputs towards the cap
 # as coverage asks, so the larger cap costs nothing measurable (23,700 runs/s
