@@ -26,16 +26,20 @@ from pty_lib import Pty, Failure  # noqa: E402
 SECONDS = float(os.environ.get("BF_SOAK_SECONDS", "60"))
 SEED = int(os.environ.get("BF_SOAK_SEED", "29"))
 
-# Bytes that may end either program legitimately stay out of the storm:
+# Bytes that may end the programs legitimately stay out of the storm:
 # Esc (cancel, or half of Esc Esc; Esc comes only at the start of the
 # sequences below), Ctrl-C, LF (Ctrl-Enter, done) and Ctrl-K (Ctrl-K D,
-# Ctrl-K Q).  F10 (done) is not among the sequences.
+# Ctrl-K Q), and for entry-form, whose keys are readline's, CR (Enter on
+# the last field is done).  F10 (done) is not among the sequences.
 ENDING = {0x1b, 0x03, 0x0a, 0x0b}
+ENDING_ENTRY_FORM = ENDING | {0x0d}
 SEQUENCES = [b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1b[H", b"\x1b[F",
              b"\x1b[1;5C", b"\x1b[1;5D", b"\x1b[1;2A", b"\x1b[5~", b"\x1b[6~",
              b"\x1b[2~", b"\x1b[3~", b"\x1b[5;5~", b"\x1b[6;5~", b"\x1bOP",
              b"\x1bOQ", b"\x1b[15~", b"\x1b[24~", b"\x1b[Z", b"\x1bOH", b"\x1bOF"]
-CTRL_PGUP, CTRL_Y, TAB = b"\x1b[5;5~", b"\x19", b"\t"
+CTRL_PGUP, TAB = b"\x1b[5;5~", b"\t"
+CLEAR_WORDSTAR = b"\x19"  # Ctrl-Y
+CLEAR_READLINE = b"\x01\x0b"  # Ctrl-A, Ctrl-K: to the start, delete to the end
 # The write system call's number, as /proc/PID/syscall shows it for a
 # process asleep in one: to count the stalls that blocked the program.
 WRITE = {"x86_64": 1, "aarch64": 64, "riscv64": 64}.get(os.uname().machine)
@@ -48,8 +52,9 @@ def in_write(pid):
         return False
 
 
-def chunk(rng, size=48):
-    """About `size` bytes of keys, whole sequences and pastes."""
+def chunk(rng, ending, size=48):
+    """About `size` bytes of keys, whole sequences and pastes, none of the
+    bytes in `ending`."""
     out = bytearray()
     while len(out) < size:
         r = rng.random()
@@ -58,16 +63,16 @@ def chunk(rng, size=48):
         elif r < 0.14:
             out += b"\x1b" + bytes([rng.choice(b"abcdefghijklmnopqrstuvwxyz")])
         elif r < 0.16:
-            text = bytes(b for b in rng.randbytes(rng.randrange(1, 200)) if b not in ENDING)
+            text = bytes(b for b in rng.randbytes(rng.randrange(1, 200)) if b not in ending)
             out += b"\x1b[200~" + text + b"\x1b[201~"
         else:
             b = rng.randrange(256)
-            if b not in ENDING:
+            if b not in ending:
                 out.append(b)
     return bytes(out)
 
 
-def storm(p, rng, seconds, what):
+def storm(p, rng, ending, seconds, what):
     """Keys, pastes, resizes and stalls for `seconds`; fails if the program
     ends meanwhile."""
     end = time.monotonic() + seconds
@@ -90,7 +95,7 @@ def storm(p, rng, seconds, what):
                     p.resize(rng.randrange(10, 70), rng.randrange(30, 220))
                     resizes += 1
                 else:
-                    data = chunk(rng, 16)
+                    data = chunk(rng, ending, 16)
                     p.write(data)
                     sent += len(data)
                 time.sleep(0.02)
@@ -106,7 +111,7 @@ def storm(p, rng, seconds, what):
             p.resize(rng.randrange(10, 70), rng.randrange(30, 220))
             resizes += 1
         else:
-            data = chunk(rng)
+            data = chunk(rng, ending)
             p.write(data)
             sent += len(data)
         time.sleep(0.01)
@@ -115,18 +120,18 @@ def storm(p, rng, seconds, what):
           % (what, sent, resizes, stalls, blocked))
 
 
-def fill(values):
+def fill(values, clear):
     """A paste the storm left cut (its end mark read too late) ends with an
     end mark, else the keys below would count as its rest; whatever key
-    it left pending (Ctrl-P, Ctrl-Q, F1's list) takes an x.  Then to the
+    it left pending (Ctrl-P or Ctrl-V, Ctrl-Q, F1's list) takes an x.  Then to the
     first field from whichever field the storm left, even one that cannot
     be left as it is: a "y" satisfies a required field and a Y/N picture
     (and the login pattern); a field whose pattern refuses it gives way
-    once blank, which passes any pattern.  Then every field, cleared and
-    typed."""
-    keys = b"\x1b[201~x" + CTRL_Y + b"y" + CTRL_PGUP + CTRL_Y + CTRL_PGUP
+    once blank, which passes any pattern.  Then every field, cleared (by
+    the keys `clear`) and typed."""
+    keys = b"\x1b[201~x" + clear + b"y" + CTRL_PGUP + clear + CTRL_PGUP
     for v in values:
-        keys += CTRL_Y + v.encode() + TAB
+        keys += clear + v.encode() + TAB
     return keys
 
 
@@ -147,8 +152,8 @@ def soak_form(rng, seconds, work):
     p = Pty([build + "/bf-appl"], cwd=work)
     try:
         p.wait_for(b"brackenfly", 30)
-        storm(p, rng, seconds, "bf-appl")
-        finish(p, "bf-appl", fill(values) + b"\x1b\x1b")
+        storm(p, rng, ENDING, seconds, "bf-appl")
+        finish(p, "bf-appl", fill(values, CLEAR_WORDSTAR) + b"\x1b\x1b")
     finally:
         p.stop()
     # Each value at the start of its slot on the blank page.
@@ -170,8 +175,8 @@ def soak_entry_form(rng, seconds, work):
     os.close(out)
     try:
         p.wait_for(b"F10", 30)
-        storm(p, rng, seconds, "entry-form")
-        finish(p, "entry-form", fill(values) + b"\x1b[21~")
+        storm(p, rng, ENDING_ENTRY_FORM, seconds, "entry-form")
+        finish(p, "entry-form", fill(values, CLEAR_READLINE) + b"\x1b[21~")
     finally:
         p.stop()
     got = open(out_path, encoding="utf-8").read()
