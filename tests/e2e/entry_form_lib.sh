@@ -23,7 +23,7 @@ form_start() {
 }
 
 # form_end_session: the session before goes, so a test can start another.
-form_end_session() { e2e_tmux kill-session -t bf 2>/dev/null || true; }
+form_end_session() { e2e_end; }
 
 # form_wait_exit STATUS: the program has ended with STATUS.
 # The status comes from a file: where the shell's "status=N" line lands on

@@ -58,18 +58,20 @@ open(sys.argv[2], 'wb').write(data)
 PY
 }
 
-# form_start: starts bf-appl under a small shell that records its exit
-# status in $E2E_TMP/status.  tmux itself can be slow, under load, to notice
-# that a program has ended; the shell waits for it directly.
-form_start() {
-  e2e_start bash -c '"$0"; echo $? >"$1.tmp"; mv "$1.tmp" "$1"' \
-    "$(cd "$BUILD_DIR" && pwd)/bf-appl" "$E2E_TMP/status"
+# form_start [e2e_start options]: starts bf-appl.
+form_start() { e2e_start "$@" "$BUILD_DIR/bf-appl"; }
+
+# form_wait_exit [SECONDS]: waits until bf-appl has ended; its status is
+# then in $FORM_STATUS.
+form_wait_exit() {
+  e2e_wait_exit "${1:-30}" || return 1
+  FORM_STATUS=$(e2e_status)
 }
 
-# bell_rang: whether the program sounded the bell since the last call.
-# tmux flags a bell in a window no client is looking at and clears the flag
-# when that window is selected again, so a spare window is selected and then
-# the form's own.
+# bell_rang: for the scripts still on tmux (E2E_LEGACY_TMUX), whether the
+# program sounded the bell since the last call.  tmux flags a bell in a
+# window no client is looking at and clears the flag when that window is
+# selected again, so a spare window is selected and then the form's own.
 BELL_SPARE_WINDOW=
 bell_rang() {
   local flag
@@ -81,19 +83,4 @@ bell_rang() {
   e2e_tmux select-window -t "$BELL_SPARE_WINDOW"
   e2e_tmux select-window -t bf:0
   [ "$flag" = 1 ]
-}
-
-# form_wait_exit [SECONDS]: waits until bf-appl has ended; its status is
-# then in $FORM_STATUS.
-form_wait_exit() {
-  local limit=${1:-30} i
-  for ((i = 0; i < limit * 20; i++)); do
-    if [ -e "$E2E_TMP/status" ]; then
-      FORM_STATUS=$(cat "$E2E_TMP/status")
-      return 0
-    fi
-    sleep 0.05
-  done
-  echo "program did not end" >&2
-  return 1
 }

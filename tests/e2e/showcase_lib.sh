@@ -12,7 +12,7 @@ showcase_start() {
   [ -x "$SHOWCASE" ] || fail "$SHOWCASE is not built"
   e2e_start sh -c '"$0" "$@"; echo "status=$?"' "$SHOWCASE" "$@"
   e2e_wait_for "Required" || fail "the showcase screen did not appear"
-  e2e_settle 0.2
+  e2e_sync
 }
 
 # screen_row N: row N (1-based) of the pane as it is now.
@@ -46,7 +46,7 @@ showcase_wait_exit() {
 # showcase_output: the lines the program printed after giving the terminal
 # back, wherever they landed in the pane or its history.
 showcase_output() {
-  e2e_tmux capture-pane -p -J -S - -t "$E2E_PANE" |
+  e2e_history |
     grep -oE "($SHOWCASE_PROMPTS)=\[.*\]\$|exit=[0-9]+\$" || true
 }
 

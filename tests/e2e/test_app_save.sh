@@ -20,39 +20,34 @@ row() { e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
 
 e2e_start "$(cd "$BUILD_DIR" && pwd)/bf-appl"
 e2e_wait_for "brackenfly artists application" || fail "no title"
-e2e_settle
+e2e_sync
 [ "$(row 1)" = "$(printf '%25s' '')brackenfly artists application" ] || fail "title row: '$(row 1)'"
 for r in $(seq 3 18); do
   [ "$(row "$r")" = "$(expected_row "$r")" ] || fail "row $r: '$(row "$r")'"
 done
 # The title is in dark grey (bright black, as an aixterm or a 256-colour code).
-e2e_screen_colours | sed -n 1p | grep -Eq $'\e\\[([0-9;]*;)?(90|38;5;8)(;[0-9;]*)?m' \
-  || fail "title not in dark grey"
+[ "$(e2e_look 1 27 | cut -d' ' -f1)" = 8 ] || fail "title not in dark grey: $(e2e_look 1 27)"
 
 e2e_keys Escape
 e2e_wait_for "Press Esc again to save the application" || fail "no save question"
 e2e_screen | grep -qF "send your 'bf-appl.app' file to apply@bfly.example or 9:999/999" \
   || fail "no send-to message"
 e2e_keys x
-e2e_settle
+e2e_sync
 e2e_dead && fail "program ended after Esc and another key"
 [ -e "$E2E_DIR/bf-appl.app" ] && fail "file written without a second Esc"
 e2e_screen | grep -qF "Press Esc again to save the application" || fail "messages cleared"
 
 e2e_keys Escape
 e2e_wait_for "Press Esc again to save the application" || fail "no save question"
-e2e_settle 0.2
+e2e_sync
 e2e_keys Escape
 e2e_wait_exit || fail "program did not end after Esc Esc"
-# tmux may mark the pane dead before it has collected the exit status.
-for _ in $(seq 40); do [ -n "$(e2e_status)" ] && break; sleep 0.05; done
 [ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status)"
 cmp "$E2E_DIR/bf-appl.app" "$BLANK" || fail "file differs from the blank page"
 
-# The last screen stays in the terminal after the program has ended.  tmux
-# scrolls the pane by one line to show that it is dead, so the banner's row
-# is read back from the pane's history too.
-last_screen=$(e2e_tmux capture-pane -p -S -5 -t "$E2E_PANE")
+# The last screen stays in the terminal after the program has ended.
+last_screen=$(e2e_history)
 grep -qxF "brackenfly artists application ver 2.00" <<<"$last_screen" || fail "banner gone"
 grep -qF "send your 'bf-appl.app' file to apply@bfly.example or 9:999/999" <<<"$last_screen" \
   || fail "send-to message gone"

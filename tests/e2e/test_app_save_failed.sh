@@ -18,13 +18,13 @@ row() { e2e_screen | sed -n "${1}p" | sed 's/^ *//; s/ *$//'; }
 save_refused() {
   e2e_keys Escape
   e2e_wait_for "Press Esc again to save the application" || fail "no save question"
-  e2e_settle 0.2
+  e2e_sync
   e2e_keys Escape
   e2e_wait_for "Cannot save" || fail "no message for the failed save"
   [ "$(row 24)" = "Cannot save bf-appl.app in $1: $2" ] || fail "row 24: '$(row 24)'"
   [ "$(row 25)" = "fix the cause and press Esc, Esc to save again" ] || fail "row 25: '$(row 25)'"
-  e2e_settle
-  [ -e "$E2E_TMP/status" ] && fail "the program ended after a failed save"
+  e2e_sync
+  e2e_dead && fail "the program ended after a failed save"
   return 0
 }
 
@@ -32,17 +32,17 @@ save_refused() {
 # ending on page 2 at Join as.
 fill_two_pages() {
   e2e_wait_for "brackenfly artists application" || fail "no title"
-  e2e_settle
+  e2e_sync
   e2e_keys o n e Tab O Tab
   for _ in 1 2 3 4 5 6; do e2e_keys Tab; done
   e2e_keys m e m b e r PageDown
-  e2e_settle
+  e2e_sync
   e2e_keys s e c o n d C-PageUp
-  e2e_settle
+  e2e_sync
   e2e_keys t w o Tab T Tab
-  e2e_settle
+  e2e_sync
   e2e_keys C-PageDown
-  e2e_settle
+  e2e_sync
 }
 
 expect_page() {  # ALIAS ABBREVIATION JOINAS
@@ -61,15 +61,15 @@ save_refused "$(cd "$E2E_DIR" && pwd -P)" "Is a directory"
 # Both pages are intact; the form still takes keys.
 expect_page two T second
 e2e_keys PageUp
-e2e_settle
+e2e_sync
 expect_page one O member
 e2e_keys PageDown
-e2e_settle
+e2e_sync
 expect_page two T second
 rmdir "$E2E_DIR/bf-appl.app"
 e2e_keys Escape
 e2e_wait_for "Press Esc again to save the application" || fail "no save question on retry"
-e2e_settle 0.2
+e2e_sync
 e2e_keys Escape
 form_wait_exit || fail "program did not end after the second Esc Esc"
 [ "$FORM_STATUS" = 0 ] || fail "exit status $FORM_STATUS"
@@ -78,9 +78,7 @@ cmp "$E2E_DIR/bf-appl.app" "$E2E_TMP/expected" || fail "file differs from page 2
 
 # A directory the user may not write to.  As root every directory is
 # writable, so the form then runs as "nobody" where that is possible.
-e2e_stop
-E2E_SOCKET="bf-e2e-$$-$RANDOM"
-E2E_TMP=$(mktemp -d)
+e2e_next
 chmod 755 "$E2E_TMP"
 mkdir -m 555 "$E2E_TMP/ro"
 runner=()
@@ -98,7 +96,7 @@ save_refused "$(cd "$E2E_TMP/ro" && pwd -P)" "Permission denied"
 [ -z "$(ls -A "$E2E_TMP/ro")" ] || fail "files appeared in the read-only directory"
 expect_page two T second
 e2e_keys PageUp
-e2e_settle
+e2e_sync
 expect_page one O member
 e2e_keys C-j
 form_wait_exit || fail "Ctrl-Enter did not end the program"

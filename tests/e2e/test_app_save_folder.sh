@@ -6,6 +6,7 @@
 #  - with the folder removed, Esc Esc says so and names it; made again
 #    under the same path, the next Esc Esc saves there;
 #  - a save keeps the file it replaces as bf-appl.app~, byte for byte.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

@@ -5,6 +5,7 @@
 # program and its pages stay, the earlier file is untouched and no
 # temporary is left; with the limit lifted, Esc Esc saves and keeps the
 # earlier file as bf-appl.app~.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"
-resize() { e2e_tmux resize-window -t bf -x "$1" -y "$2"; e2e_settle; }
+resize() { e2e_resize "$1" "$2"; e2e_sync; }
 
 mkdir -p "$E2E_TMP/work"
 printf 'an earlier application\r\n\x1a' >"$E2E_TMP/work/bf-appl.app"
@@ -16,26 +16,26 @@ cp "$E2E_TMP/work/bf-appl.app" "$E2E_TMP/earlier"
 form_start
 e2e_wait_for "brackenfly artists application" || fail "no form"
 e2e_keys -l ab
-e2e_settle
+e2e_sync
 before=$(e2e_screen)
 cursor_before=$(e2e_cursor)
-bell_rang || true
+e2e_bell || true
 
 resize 60 20
 e2e_wait_for "Please make the window larger" || fail "no size notice at 60x20"
 e2e_keys Escape
-e2e_settle 0.2
+e2e_sync
 e2e_keys Escape
-e2e_settle 1
-[ -e "$E2E_TMP/status" ] && fail "the program ended on Esc, Esc under the notice"
+e2e_sync
+e2e_dead && fail "the program ended on Esc, Esc under the notice"
 cmp "$E2E_DIR/bf-appl.app" "$E2E_TMP/earlier" || fail "the earlier file changed"
 e2e_keys -l xy
-e2e_settle
-bell_rang || fail "no bell for keys dropped under the notice"
+e2e_sync
+e2e_bell || fail "no bell for keys dropped under the notice"
 
 resize 80 25
 e2e_wait_for "brackenfly artists application" || fail "form not back at 80x25"
-e2e_settle
+e2e_sync
 [ "$(e2e_screen)" = "$before" ] || fail "the form came back changed"
 [ "$(e2e_cursor)" = "$cursor_before" ] || fail "cursor at $(e2e_cursor), was $cursor_before"
 [ "$(field_text Alias)" = ab ] || fail "Alias shows '$(field_text Alias)'"

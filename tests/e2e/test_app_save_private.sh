@@ -14,7 +14,7 @@ earlier="an earlier application"
 save() {
   e2e_keys Escape
   e2e_wait_for "Press Esc again to save the application" || fail "no save question"
-  e2e_settle 0.2
+  e2e_sync
   e2e_keys Escape
 }
 
@@ -24,14 +24,13 @@ printf '%s\r' "$earlier" >"$dir/bf-appl.app"
 chmod 600 "$dir/bf-appl.app"
 e2e_start -d "$dir" "$BIN"
 e2e_wait_for "brackenfly artists application" || fail "no form"
-e2e_settle
+e2e_sync
 save
 e2e_wait_exit 10 || fail "the form did not end after the save"
 [ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status)"
 cmp -s "$dir/bf-appl.app" "$BLANK_PAGE" || fail "the saved file is not the blank page"
 [ "$(stat -c %a "$dir/bf-appl.app")" = 600 ] || fail "mode after the save: $(stat -c %a "$dir/bf-appl.app")"
-e2e_stop
-E2E_TMP=$(mktemp -d)
+e2e_next
 
 for sig in TERM HUP; do
   dir="$E2E_TMP/slow"
@@ -39,19 +38,14 @@ for sig in TERM HUP; do
   printf '%s\r' "$earlier" >"$dir/bf-appl.app"
   e2e_start -d "$dir" env BF_SAVE_DELAY_MS=20000 "$SLOW"
   e2e_wait_for "brackenfly artists application" || fail "$sig: no form"
-  e2e_settle
+  e2e_sync
   save
-  for _ in $(seq 100); do
-    compgen -G "$dir/bf-appl.app.tmp.*" >/dev/null && break
-    sleep 0.05
-  done
-  compgen -G "$dir/bf-appl.app.tmp.*" >/dev/null || fail "$sig: no temporary file during the save"
+  e2e_until 10 compgen -G "$dir/bf-appl.app.tmp.*" >/dev/null || fail "$sig: no temporary file during the save"
   kill "-$sig" "$(e2e_pid bf-slow-save)" || fail "$sig: program not found"
   e2e_wait_exit 10 || fail "$sig: the program did not end"
   left=$(cd "$dir" && echo bf-appl.app.tmp.*)
   [ "$left" = "bf-appl.app.tmp.*" ] || fail "$sig: left behind: $left"
   [ "$(cat "$dir/bf-appl.app")" = "$earlier"$'\r' ] || fail "$sig: the earlier file changed"
-  e2e_stop
-  E2E_TMP=$(mktemp -d)
+  e2e_next
 done
 echo "ok"

@@ -22,7 +22,7 @@ pid=$(e2e_pid entry-form) || fail "no entry-form process"
 kill -TERM "$pid"
 form_wait_exit 143
 [ -s "$FORM_OUT" ] && fail "a killed form wrote: $(cat "$FORM_OUT")"
-[ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 0 ] || fail "alternate screen left on"
+e2e_modes | grep -q "alt=0" || fail "alternate screen left on: $(e2e_modes)"
 
 # The pattern refuses a value: its message on row 24, the cursor kept in
 # the field until the value is put right; the help on row 25 after F1.
@@ -37,7 +37,7 @@ e2e_keys C-a C-k
 e2e_keys -l xy0042
 e2e_keys Enter
 e2e_wait_for "XY-0042" || fail "the value put right is not shown"
-for ((i = 0; i < 100; i++)); do [ -z "$(screen_row 24 | tr -d ' ')" ] && break; sleep 0.05; done
+e2e_sync
 [ -z "$(screen_row 24 | tr -d ' ')" ] || fail "row 24 still shows '$(screen_row 24)'"
 e2e_keys F1
 e2e_wait_for "No help for this field." || fail "F1 shows nothing on row 25"
@@ -75,16 +75,14 @@ promt = "A"
 width = 3
 EOF2
 form_end_session
-# The pause lets tmux size the pane before anything is written.
-e2e_start sh -c 'sleep 0.3; before=$(stty -g); echo "text before"; "$0" "$1" 2>"$1.err"; status=$?;
+e2e_start sh -c 'before=$(stty -g); echo "text before"; "$0" "$1" 2>"$1.err"; status=$?;
   [ "$(stty -g)" = "$before" ] && echo "modes kept"; echo "status=$status"' "$FORM" "$E2E_TMP/bad.toml"
 e2e_wait_for "status=" || fail "entry-form did not end on a bad description"
-# The whole pane, its history included: tmux may scroll a line away while
-# it settles the pane's size.
-lines=$(e2e_tmux capture-pane -p -S - -t "$E2E_PANE" | grep -v '^Pane is dead' | grep . | tr '\n' '|')
+# The whole terminal, its history included.
+lines=$(e2e_history | grep . | tr '\n' '|')
 [ "$lines" = "text before|modes kept|status=3|" ] ||
   fail "the bad description drew on the terminal or changed its modes: $lines"
-[ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 0 ] || fail "alternate screen left on"
+e2e_modes | grep -q "alt=0" || fail "alternate screen left on: $(e2e_modes)"
 want="entry-form: $E2E_TMP/bad.toml:4:1: unknown key 'promt' (the nearest known key is 'prompt')"
 [ "$(cat "$E2E_TMP/bad.toml.err")" = "$want" ] || fail "message: $(cat "$E2E_TMP/bad.toml.err")"
 

@@ -150,7 +150,7 @@ pane_run 'echo before; values=$("$0" --set name=Pen --set sku=AB-1234 "$1") || e
 e2e_wait_for "F10: done" || fail "the form did not appear"
 e2e_keys F10
 form_wait_exit 0
-lines=$(e2e_tmux capture-pane -p -S - -t "$E2E_PANE" | grep -v '^Pane is dead' | grep . | tr '\n' '|')
+lines=$(e2e_history | grep . | tr '\n' '|')
 [ "$lines" = "before|after|" ] || fail "the form left something behind: $lines"
 
 # Values in without the command line: --values-from standard input, and

@@ -4,6 +4,7 @@
 # no size notice, the fields where they are at 80x25, the save question on
 # the last two rows; the whole form filled and saved there gives the same
 # file as at 80x25.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

@@ -5,6 +5,7 @@
 # Backspace at both edges, Ins for overtype, typing past the end, Alt-B and
 # F2, the numeric fields with "-" and a leading "0".  Each field shows what
 # the keys made of it, and Esc Esc writes every value into its slot.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Two pages in a real terminal: each keeps its values across PgDn and PgUp,
 # a new page starts empty, and Esc Esc saves the page on screen.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

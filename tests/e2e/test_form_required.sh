@@ -5,6 +5,7 @@
 # cursor on Abbreviation, PgDn with Join as empty on Join as; Ctrl-Enter on
 # the empty Join as stays there, and ends without a file once all three are
 # filled.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

@@ -4,6 +4,7 @@
 # and Insert or Overtype (following PgDn and Ins), a refused PgDn's reason
 # until the next key, and F1's key table goes away at a key leaving the
 # whole pane, colours and cursor included, as it was.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The keystroke walk-through in a real terminal: Z in Alias, Tab, Esc, Esc
 # gives the blank application with "Z" and 19 spaces in the Alias slot.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

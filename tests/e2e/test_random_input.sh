@@ -15,6 +15,7 @@
 # Afterwards the program must answer: Esc brings the save question, another
 # key returns to the form, Esc Esc writes "bf-appl.app" and ends with code 0;
 # the file has the blank page's layout (every byte outside the slots alike).
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 BLANK="$SOURCE_DIR/tests/app/fixtures/blank-page.expected"

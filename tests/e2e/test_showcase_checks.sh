@@ -30,7 +30,7 @@ expect_row 24 "Error 9: Illegal character entered."
 expect_cursor 22 12
 # Once a field has been left the error line is cleared.
 e2e_keys -l n
-e2e_settle
+e2e_sync
 expect_row_blank 24
 e2e_keys -l f 1200am
 e2e_keys Down
@@ -41,7 +41,7 @@ e2e_wait_for "Error 100: Must be even." || fail "Even takes an odd number"
 expect_row 16 "Even                 0"
 # A full even number leaves the field by itself.
 e2e_keys -l 12
-e2e_settle
+e2e_sync
 expect_row_blank 24
 expect_row 16 "Even                12"
 
@@ -50,7 +50,7 @@ e2e_wait_for "Error 101: Not XX." || fail "Initials takes XX"
 expect_row 17 "Initials            XX"
 e2e_keys C-y
 e2e_keys -l ab
-e2e_settle
+e2e_sync
 expect_row_blank 24
 
 # Required, the last field: Up may not leave it blank.
@@ -59,14 +59,14 @@ e2e_wait_for "Error 6: Field is required." || fail "a blank required field may b
 expect_cursor 22 18
 e2e_keys -l ok
 e2e_keys Up
-e2e_settle
+e2e_sync
 expect_row_blank 24
 expect_row 18 "Required            ok"
 # Esc drops the change to Initials that is being made.
 e2e_keys Home
 e2e_keys -l z
 e2e_wait_for "Initials            ZA" || fail "Initials does not take the Z"
-e2e_settle
+e2e_sync
 e2e_keys Escape
 showcase_wait_exit
 

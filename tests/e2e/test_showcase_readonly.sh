@@ -12,7 +12,7 @@ expect_row 10 "Member ID           BF-0042"
 expect_row 11 "Internal            skip me"
 
 e2e_keys -l 99
-e2e_settle
+e2e_sync
 expect_row 3 "Price                     0.00"
 
 # Ctrl-K D: the blank Required field stops the screen from ending.
@@ -23,7 +23,7 @@ expect_cursor 22 18
 # Up seven times reaches Member ID (Internal is skipped); no field refuses to
 # be left on a read-only screen, and leaving one clears the error line.
 e2e_keys Up Up Up Up Up Up Up
-e2e_settle
+e2e_sync
 expect_row_blank 24
 expect_cursor 22 10
 e2e_keys Enter

@@ -8,6 +8,7 @@
 # may keep the look of the field before (a blank shows no foreground), but
 # under TERM=linux not the one under the cursor: the Linux console paints
 # its cursor in that cell's foreground.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 

@@ -6,6 +6,7 @@
 # Enter: tmux sends it as a line feed (Ctrl-Enter, which ends the form
 # without saving) unless the program has put the keypad in application mode
 # (the Linux console has no such mode in terminfo, and sends CR itself).
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-keys"
 # The program runs under a shell that reports its status: tmux here is not

@@ -4,6 +4,7 @@
 # and the send-to message on row 10, with the shell going on below them —
 # with an alternate screen (reprinted on the normal one) and without (the
 # Linux console, where the screen simply stays).
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 

@@ -3,6 +3,7 @@
 # A bracketed paste of text with newlines, tabs and an Esc lands in the
 # current field as characters only: it moves to no other field, does not
 # ask to save and does not end the form.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 alias_text() { e2e_screen | sed -n 5p | cut -c 14-33 | sed 's/[[:space:]]*$//'; }

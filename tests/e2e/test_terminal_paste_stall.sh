@@ -27,39 +27,41 @@ open(d + "/first", "wb").write(b"\x1b[200~" + half)
 open(d + "/second", "wb").write(second + b"\x1b[201~")
 PY
 
-paste_half() {
-  e2e_tmux load-buffer -b half "$halves/$1"
-  # -r: line feeds go as they are; no -p: the marks are in the buffer.
-  e2e_tmux paste-buffer -r -d -b half -t "$E2E_PANE"
-}
+# The marks are in the files: the bytes go as they are.
+paste_half() { e2e_send "$halves/$1"; }
 
 for stall in stopped silent; do
   form_start
   e2e_wait_for "brackenfly artists application" || fail "no form"
-  e2e_settle
+  e2e_sync
   paste_half first
-  e2e_settle 0.5
+  e2e_wait_read || fail "[$stall] the first half was not read"
   if [ $stall = stopped ]; then
     pid=$(e2e_pid bf-appl) || fail "program not found"
     kill -STOP "$pid"
     paste_half second
-    sleep 3
+    # Stopped for longer than the paste may pause (2 s).
+    e2e_wait_quiet 3 || fail "[$stall] output while stopped"
     kill -CONT "$pid"
   else
-    sleep 3
+    # The paste is cut once the terminal has been silent for 2 s, and what
+    # comes for 2 s after the cut is its rest.  Nothing is written after
+    # the first half was shown, so 2.5 s of quiet output falls in between.
+    e2e_wait_quiet 2.5 || fail "[$stall] output after the first half"
+    e2e_bell || true
     paste_half second
   fi
-  e2e_settle 1
-  [ -e "$E2E_TMP/status" ] && fail "[$stall] the paste ended the form"
+  e2e_sync 15
+  if [ $stall = silent ]; then e2e_bell || fail "[$stall] no bell for the rest dropped"; fi
+  e2e_dead && fail "[$stall] the paste ended the form"
   e2e_screen | grep -q "Press Esc again" && fail "[$stall] the paste asked to save"
   [ "$(field_text Alias)" = pastedtextxxxxxxxxxx ] || fail "[$stall] Alias shows '$(field_text Alias)'"
   for f in "${FIELDS[@]:1}"; do
     [ -z "$(field_text "$f")" ] || fail "[$stall] the paste reached $f: '$(field_text "$f")'"
   done
   e2e_keys Tab Z
-  e2e_settle
+  e2e_sync
   [ "$(field_text Abbreviation)" = Z ] || fail "[$stall] typing after the paste: '$(field_text Abbreviation)'"
-  e2e_stop
-  E2E_TMP=$(mktemp -d)
+  e2e_next
 done
 echo "ok"

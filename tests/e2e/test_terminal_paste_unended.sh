@@ -4,6 +4,7 @@
 # From then on a person's typing (one key, then a pause) acts as keys at
 # once, Esc Esc included, and the application saves exactly; only what
 # comes at paste speed is taken for the paste's rest, dropped with one bell.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

@@ -4,6 +4,7 @@
 # size needed and the size it has; keys typed meanwhile never reach the
 # form; once large enough the form is redrawn whole, cursor included, at
 # the top left of a larger terminal.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 TITLE="brackenfly artists application"

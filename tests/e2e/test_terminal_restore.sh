@@ -7,6 +7,7 @@
 # very signal, as it would have without a terminal to give back.  In the
 # sanitizer build the sanitizers keep the crash signals they report on:
 # their report is shown on the given-back terminal and they set the status.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 sanitized=false

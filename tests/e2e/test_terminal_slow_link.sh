@@ -4,6 +4,7 @@
 # reads: they must decode as when they come at once, as long as each gap is
 # shorter than the Esc delay (ESCDELAY, here long so that a loaded machine
 # cannot break the pieces apart); a gap longer than it makes a lone Esc.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-keys"
 WRAPPED=$(printf 'ESCDELAY=1000 %q; echo "status=$?"; exec sleep 120' "$BIN")

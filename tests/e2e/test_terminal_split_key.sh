@@ -4,6 +4,7 @@
 # (here ringing the bell for a PgDn refused for the empty Abbreviation) are
 # still one key: a Right arrow split after "ESC [" or after the ESC moves
 # the cursor; it types no "C" and does not ask to save.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"

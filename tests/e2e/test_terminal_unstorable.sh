@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 # A typed character that code page 437 lacks is refused with the bell and
 # changes nothing: "Łódź" leaves "ód" in the field, the cursor after it.
+E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"
