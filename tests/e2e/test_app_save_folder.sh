@@ -6,22 +6,17 @@
 #  - with the folder removed, Esc Esc says so and names it; made again
 #    under the same path, the next Esc Esc saves there;
 #  - a save keeps the file it replaces as bf-appl.app~, byte for byte.
-E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"
 BF_APPL="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 
 row() { e2e_screen | sed -n "${1}p" | sed 's/^ *//; s/ *$//'; }
-# wait_until WHAT CMD...: waits up to 5 s for CMD to succeed.
+# wait_until WHAT CMD...: waits up to 10 s for CMD to succeed.
 wait_until() {
-  local what=$1 i
+  local what=$1
   shift
-  for ((i = 0; i < 100; i++)); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  fail "$what"
+  e2e_until 10 "$@" || fail "$what"
 }
 field_is() { [ "$(field_text "$1")" = "$2" ]; }
 gone() { [ ! -e "$1" ]; }
@@ -41,7 +36,7 @@ if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
   chown nobody "$others"
 fi
 
-e2e_start -d "$dir" bash -c '"$0"; echo $? >"$1.tmp"; mv "$1.tmp" "$1"' "$BF_APPL" "$E2E_TMP/status"
+e2e_start -d "$dir" "$BF_APPL"
 e2e_wait_for "brackenfly artists application" || fail "no form"
 wait_until "the stale temporary was not removed at start" gone "$stale"
 [ -e "$dir/bf-appl.app.tmp.short" ] && [ -e "$dir/notes" ] || fail "another file was removed"
@@ -64,7 +59,8 @@ e2e_wait_for "Press Esc again to save the application" || fail "no save question
 e2e_keys Escape
 e2e_wait_for "Cannot save" || fail "no message for the failed save"
 [ "$(row 24)" = "Cannot save bf-appl.app in $dir: the folder is gone" ] || fail "row 24: '$(row 24)'"
-[ -e "$E2E_TMP/status" ] && fail "the program ended after a failed save"
+e2e_sync
+e2e_dead && fail "the program ended after a failed save"
 
 # Made again, with an earlier application in it and a temporary younger
 # than the program.

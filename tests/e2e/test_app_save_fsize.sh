@@ -5,22 +5,15 @@
 # program and its pages stay, the earlier file is untouched and no
 # temporary is left; with the limit lifted, Esc Esc saves and keeps the
 # earlier file as bf-appl.app~.
-E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"
 BF_APPL="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 
 row() { e2e_screen | sed -n "${1}p" | sed 's/^ *//; s/ *$//'; }
-# wait_field NAME TEXT: waits up to 5 s for field NAME to show TEXT.
-wait_field() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(field_text "$1")" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "$1 shows '$(field_text "$1")', not '$2'"
-}
+# wait_field NAME TEXT: waits up to 10 s for field NAME to show TEXT.
+field_is() { [ "$(field_text "$1")" = "$2" ]; }
+wait_field() { e2e_until 10 field_is "$1" "$2" || fail "$1 shows '$(field_text "$1")', not '$2'"; }
 
 dir="$E2E_TMP/work"
 mkdir -p "$dir"
@@ -28,8 +21,7 @@ printf 'an earlier application\r' >"$dir/bf-appl.app"
 cp "$dir/bf-appl.app" "$E2E_TMP/earlier"
 # The file is 1290 bytes; the limit lets 1024 through (the soft limit only,
 # so it can be lifted later).
-e2e_start -d "$dir" bash -c 'prlimit --fsize=1024:unlimited "$0"; echo $? >"$1.tmp"; mv "$1.tmp" "$1"' \
-  "$BF_APPL" "$E2E_TMP/status"
+e2e_start -d "$dir" prlimit --fsize=1024:unlimited "$BF_APPL"
 e2e_wait_for "brackenfly artists application" || fail "no form"
 e2e_keys o n e Tab O Tab
 for _ in 1 2 3 4 5 6; do e2e_keys Tab; done
@@ -50,8 +42,8 @@ e2e_wait_for "Cannot save" || fail "no message for the failed save"
 [ "$(row 24)" = "Cannot save bf-appl.app in $(cd "$dir" && pwd -P): File too large" ] \
   || fail "row 24: '$(row 24)'"
 [ "$(row 25)" = "fix the cause and press Esc, Esc to save again" ] || fail "row 25: '$(row 25)'"
+e2e_sync
 e2e_dead && fail "the program ended: status $(e2e_status)"
-[ -e "$E2E_TMP/status" ] && fail "the program ended: status $(cat "$E2E_TMP/status")"
 cmp -s "$dir/bf-appl.app" "$E2E_TMP/earlier" || fail "the earlier file changed"
 [ "$(ls -A "$dir")" = bf-appl.app ] || fail "files left: $(ls -A "$dir")"
 

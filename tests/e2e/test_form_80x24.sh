@@ -4,7 +4,6 @@
 # no size notice, the fields where they are at 80x25, the save question on
 # the last two rows; the whole form filled and saved there gives the same
 # file as at 80x25.
-E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"
@@ -14,18 +13,16 @@ row() { e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
 # fill SIZE: fills every field at that terminal size and saves; the file
 # goes to $E2E_TMP/SIZE.app.
 fill() {
-  e2e_stop_form
-  e2e_start -s "$1" -d "$E2E_TMP/$1" bash -c '"$0"; echo $? >"$1.tmp"; mv "$1.tmp" "$1"' \
-    "$(cd "$BUILD_DIR" && pwd)/bf-appl" "$E2E_TMP/status"
+  form_start -s "$1" -d "$E2E_TMP/$1"
   e2e_wait_for "brackenfly artists application" || fail "no form at $1"
   e2e_screen | grep -qF "make the window larger" && fail "size notice at $1"
-  e2e_settle
+  e2e_sync
   local value
   for value in Zorro ZG "John Smith" 7 Bavaria Munich "12 Elm Road" z@example.org painter \
       "The Flies" 3 5 Picasso cubism; do
     e2e_keys -l "$value"
     e2e_keys Tab
-    e2e_settle 0.15
+    e2e_sync
   done
   [ "$(e2e_cursor)" = "$(cursor_of Alias)" ] || fail "at $1 the cursor is at $(e2e_cursor)"
   e2e_keys Escape
@@ -34,13 +31,12 @@ fill() {
   row "$rows" | grep -qF "$SAVE_QUESTION" || fail "at $1 the question is not on the last row"
   row $((rows - 1)) | grep -qF "send your 'bf-appl.app' file" || fail "at $1 no send-to message"
   e2e_screen | head -n 18 >"$E2E_TMP/$1.top"
-  e2e_settle 0.2
+  e2e_sync
   e2e_keys Escape
   form_wait_exit || fail "program did not end at $1"
   [ "$FORM_STATUS" = 0 ] || fail "exit status $FORM_STATUS at $1"
   cp "$E2E_TMP/$1/bf-appl.app" "$E2E_TMP/$1.app"
 }
-e2e_stop_form() { e2e_tmux kill-server 2>/dev/null || true; rm -f "$E2E_TMP/status"; }
 
 fill 80x25
 fill 80x24

@@ -5,7 +5,6 @@
 # Backspace at both edges, Ins for overtype, typing past the end, Alt-B and
 # F2, the numeric fields with "-" and a leading "0".  Each field shows what
 # the keys made of it, and Esc Esc writes every value into its slot.
-E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"
@@ -20,11 +19,11 @@ expect_cursor_on() {  # NAME [POSITION]: the cursor is on that position of the f
   local want="$((col + ${2:-1} - 2)),$((row - 1))"
   [ "$(e2e_cursor)" = "$want" ] || fail "cursor at $(e2e_cursor), not on $1 position ${2:-1}"
 }
-keys() { e2e_keys "$@"; e2e_settle 0.2; }
+keys() { e2e_keys "$@"; e2e_sync; }
 
 form_start
 e2e_wait_for "brackenfly artists application" || fail "no title"
-e2e_settle
+e2e_sync
 
 # Alias: Ctrl-T takes the first word and its blank; Ctrl-R gives back the
 # text the field had on entry (none); 20 characters fill it and move on.
@@ -108,7 +107,7 @@ expect_cursor_on Alias
 
 e2e_keys Escape
 e2e_wait_for "Press Esc again to save the application" || fail "no save question"
-e2e_settle 0.2
+e2e_sync
 e2e_keys Escape
 form_wait_exit || fail "program did not end after Esc Esc"
 [ "$FORM_STATUS" = 0 ] || fail "exit status $FORM_STATUS"

@@ -15,7 +15,6 @@
 # Afterwards the program must answer: Esc brings the save question, another
 # key returns to the form, Esc Esc writes "bf-appl.app" and ends with code 0;
 # the file has the blank page's layout (every byte outside the slots alike).
-E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 BLANK="$SOURCE_DIR/tests/app/fixtures/blank-page.expected"
@@ -23,7 +22,7 @@ SECONDS_TOTAL=${BF_RANDOM_SECONDS:-60}
 SEED=${BF_RANDOM_SEED:-$RANDOM}
 echo "random input for ${SECONDS_TOTAL}s, seed $SEED"
 
-# Writes the storm as lines of hex bytes, one `tmux send-keys -H` each.
+# Writes the storm as lines of hex bytes, one `e2e_keys -H` each.
 python3 - "$SEED" "$E2E_TMP/storm" <<'PY'
 import random, sys
 rng = random.Random(int(sys.argv[1]))
@@ -53,7 +52,7 @@ PY
 
 e2e_start "$(cd "$BUILD_DIR" && pwd)/bf-appl"
 e2e_wait_for "brackenfly artists application" || fail "no title"
-e2e_settle
+e2e_sync
 
 alive_or_fail() {
   if e2e_dead; then
@@ -71,13 +70,13 @@ while IFS= read -r line; do
     alive_or_fail
     (($(date +%s) - start >= SECONDS_TOTAL)) && break
   fi
-  sleep 0.01
+  e2e_wait_read || fail "the program stopped reading after $sent chunks"
 done <"$E2E_TMP/storm"
 echo "sent $sent chunks of about 48 bytes"
 
 # Whatever was left half-typed (a UTF-8 lead byte) times out; the program
 # then has to be idle at the form.
-e2e_settle 1
+e2e_sync
 alive_or_fail
 e2e_screen | grep -qF "Press Esc again to save the application" \
   && fail "the storm reached the save question: a byte that quits got through"
@@ -87,19 +86,18 @@ e2e_screen | grep -qF "Press Esc again to save the application" \
 # key list, closed by any key).  One printable key settles each of them, and
 # is harmless otherwise.
 e2e_keys x
-e2e_settle
+e2e_sync
 e2e_keys Escape
 e2e_wait_for "Press Esc again to save the application" 10 || fail "no answer to Esc after the storm"
 e2e_keys x
-e2e_settle
+e2e_sync
 alive_or_fail
 [ -e "$E2E_DIR/bf-appl.app" ] && fail "file written without a second Esc"
 
 e2e_keys Escape
-e2e_settle 0.3
+e2e_sync
 e2e_keys Escape
 e2e_wait_exit 10 || fail "program did not end after Esc Esc"
-for _ in $(seq 40); do [ -n "$(e2e_status)" ] && break; sleep 0.05; done
 [ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status)"
 [ -e "$E2E_DIR/bf-appl.app" ] || fail "no file after Esc Esc"
 
