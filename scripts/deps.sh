@@ -25,7 +25,7 @@ test=(
   python3               # bench/ptybench.py and test helpers
   clang                 # the fuzz targets (libFuzzer)
   libclang-rt-14-dev    # clang's sanitizer and libFuzzer runtime
-  tmux                  # end-to-end tests drive the programs in a tmux pane
+  tmux                  # end-to-end tests where tmux is the terminal under test
   dialog                # peer program of bench/ptybench.py
   xterm                 # the real-xterm key test (tests/xterm/)
   xvfb                  # a display for that xterm
@@ -37,7 +37,8 @@ test=(
   mlterm                # tests/emulators/: mlterm, whose Alt sets the 8th bit unless asked
   openssh-server        # tests/deploy/: a private sshd serving the form as deploy/ssh/ sets it up
   openssh-client        # tests/deploy/: the applicants' ssh -tt sessions
-  libvterm-dev          # reference terminal the cell encoder's bytes are checked on
+  libvterm-dev          # reference terminal the cell encoder's bytes are checked on, and the
+                        # screen of the pty the end-to-end tests drive programs in (bf-ptyterm)
   libnewt-dev           # newt peer of bench/figures.py
   mandoc                # package tests: mandoc -Tlint on the man pages
   man-db                # package tests: man -l shows each page

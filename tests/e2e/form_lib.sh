@@ -67,20 +67,3 @@ form_wait_exit() {
   e2e_wait_exit "${1:-30}" || return 1
   FORM_STATUS=$(e2e_status)
 }
-
-# bell_rang: for the scripts still on tmux (E2E_LEGACY_TMUX), whether the
-# program sounded the bell since the last call.  tmux flags a bell in a
-# window no client is looking at and clears the flag when that window is
-# selected again, so a spare window is selected and then the form's own.
-BELL_SPARE_WINDOW=
-bell_rang() {
-  local flag
-  flag=$(e2e_tmux display -p -t bf:0 '#{window_bell_flag}')
-  if [ -z "$BELL_SPARE_WINDOW" ]; then
-    e2e_tmux new-window -d -t bf:1 'sleep 600'
-    BELL_SPARE_WINDOW=bf:1
-  fi
-  e2e_tmux select-window -t "$BELL_SPARE_WINDOW"
-  e2e_tmux select-window -t bf:0
-  [ "$flag" = 1 ]
-}

@@ -89,8 +89,7 @@ if [ "$(id -u)" = 0 ]; then
   fi
   runner=(su nobody -s /bin/sh -c 'exec "$0"')
 fi
-e2e_start -d "$E2E_TMP/ro" bash -c '"$@"; echo $? >"$0.tmp"; mv "$0.tmp" "$0"' \
-  "$E2E_TMP/status" "${runner[@]}" "$BF_APPL"
+e2e_start -d "$E2E_TMP/ro" "${runner[@]}" "$BF_APPL"
 fill_two_pages
 save_refused "$(cd "$E2E_TMP/ro" && pwd -P)" "Permission denied"
 [ -z "$(ls -A "$E2E_TMP/ro")" ] || fail "files appeared in the read-only directory"

@@ -9,6 +9,10 @@ source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${BF_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "$0")/form_lib.sh"
 
+# A bell asked for within 100 ms of the one before is the same tone: each
+# refusal below comes after the terminal was quiet for longer than that.
+bell_apart() { e2e_wait_quiet 0.2 || fail "output while waiting for quiet"; }
+
 form_start
 e2e_wait_for "brackenfly artists application" || fail "no title"
 e2e_sync
@@ -24,6 +28,7 @@ e2e_keys x BTab
 e2e_sync
 [ "$(e2e_cursor)" = "$(cursor_of Style)" ] || fail "Shift-Tab did not wrap: $(e2e_cursor)"
 e2e_bell && fail "bell on leaving a filled Alias"
+bell_apart
 e2e_keys PageUp
 e2e_sync
 [ "$(e2e_cursor)" = "$(cursor_of Abbreviation)" ] || fail "cursor not moved to Abbreviation"
@@ -31,6 +36,7 @@ e2e_bell || fail "no bell for PgUp"
 e2e_keys y Tab
 e2e_sync
 [ "$(e2e_cursor)" = "$(cursor_of RealName)" ] || fail "cursor not on RealName"
+bell_apart
 e2e_keys PageDown
 e2e_sync
 [ "$(e2e_cursor)" = "$(cursor_of JoinAs)" ] || fail "cursor not moved to Join as: $(e2e_cursor)"
@@ -38,6 +44,7 @@ e2e_bell || fail "no bell for PgDn"
 [ "$(field_text Alias)" = x ] || fail "page changed: Alias shows '$(field_text Alias)'"
 [ "$(field_text Abbreviation)" = y ] || fail "page changed"
 
+bell_apart
 e2e_keys C-j
 e2e_sync
 [ "$(e2e_cursor)" = "$(cursor_of JoinAs)" ] || fail "Ctrl-Enter left the empty Join as"

@@ -5,6 +5,7 @@
 # and the other fields underlined, so they stay findable; no colour is sent
 # at all.  A terminal without colour (vt100) shows them so without being
 # asked.  NO_COLOR set but empty changes nothing, as no-color.org has it.
+E2E_LEGACY_TMUX=1  # still on tmux with fixed settle times
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry_form_lib.sh"
 APP="$(cd "$BUILD_DIR" && pwd)/bf-appl"

@@ -5,6 +5,7 @@
 # the ones that end the form included, is dropped.  entry-form: Esc cancels
 # (status 1, nothing written).  bf-appl: Ctrl-K D ends without saving, even
 # with its required fields blank, and leaves its closing banner.
+E2E_LEGACY_TMUX=1  # still on tmux with fixed settle times
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry_form_lib.sh"
 resize() { e2e_tmux resize-window -t bf -x "$1" -y "$2"; e2e_settle; }

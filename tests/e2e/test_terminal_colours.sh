@@ -8,14 +8,17 @@
 # may keep the look of the field before (a blank shows no foreground), but
 # under TERM=linux not the one under the cursor: the Linux console paints
 # its cursor in that cell's foreground.
-E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 
+# TERM=tmux-256color, screen-256color and screen run in tmux, the terminal
+# they describe; the others in a pty with libvterm.
 # cell_looks ROW COL: how the cell shows, as "fg bg bold blink" (fg and bg
-# are ANSI numbers 0-15, or "default"), read from capture-pane -e.
+# are ANSI numbers 0-15, or "default"), from libvterm or tmux's
+# capture-pane -e.
 cell_looks() {
-  e2e_screen_colours | python3 -c '
+  if [ "$E2E_BACKEND" = pty ]; then e2e_look "$1" "$2"; return; fi
+  e2e_tmux capture-pane -p -e -t "$E2E_PANE" | python3 -c '
 import re, sys
 row, col = int(sys.argv[1]), int(sys.argv[2])
 line = sys.stdin.read().split("\n")[row - 1]
@@ -50,16 +53,26 @@ print(fg, bg, bold, blink)
 ' "$1" "$2"
 }
 
+# looks_at ROW COL WANT: waits until the cell shows WANT (after the keys
+# sent, whose effect it is).
+cell_is() { [ "$(cell_looks "$1" "$2")" = "$3" ]; }
+looks_at() {
+  if [ "$E2E_BACKEND" = pty ]; then e2e_sync && cell_is "$@"; else e2e_until 10 cell_is "$@"; fi
+}
+
 for term in xterm-256color tmux-256color screen-256color xterm screen linux; do
   if [ "$(tput -T$term colors)" -ge 16 ]; then
     grey="8 0 0" white_blink="15 0 0 1"
   else
     grey="0 0 1" white_blink="7 0 1 1"
   fi
-  E2E_TERM=$term e2e_start "$BIN"
+  case $term in
+    tmux-256color | screen*) E2E_TERM=$term e2e_start_tmux "$BIN" ;;
+    *) E2E_TERM=$term e2e_start "$BIN" ;;
+  esac
   e2e_wait_for "brackenfly artists application" || fail "$term: no form"
   e2e_keys Z
-  e2e_settle
+  looks_at 5 14 "$white_blink" || fail "$term: edited field shows '$(cell_looks 5 14)'"
   while read -r what row col want; do
     got=$(cell_looks "$row" "$col")
     [ "$got" = "$want" ] || fail "$term, $what ($row,$col): '$got', want '$want'"
@@ -71,15 +84,12 @@ field 6 14 $grey 0
 art 7 60 default default 0 0
 CELLS
   e2e_keys Tab
-  e2e_settle
-  [ "$(cell_looks 5 14)" = "$grey 0" ] || fail "$term: left field shows '$(cell_looks 5 14)'"
+  looks_at 5 14 "$grey 0" || fail "$term: left field shows '$(cell_looks 5 14)'"
   e2e_keys Y
-  e2e_settle
-  [ "$(cell_looks 6 14)" = "$white_blink" ] || fail "$term: next field shows '$(cell_looks 6 14)'"
+  looks_at 6 14 "$white_blink" || fail "$term: next field shows '$(cell_looks 6 14)'"
   if [ $term = linux ]; then
     [ "$(cell_looks 6 15)" = "$white_blink" ] || fail "$term: cursor cell: '$(cell_looks 6 15)'"
   fi
-  e2e_stop
-  E2E_TMP=$(mktemp -d)
+  e2e_next
 done
 echo "ok"

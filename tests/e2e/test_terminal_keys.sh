@@ -6,11 +6,11 @@
 # Enter: tmux sends it as a line feed (Ctrl-Enter, which ends the form
 # without saving) unless the program has put the keypad in application mode
 # (the Linux console has no such mode in terminfo, and sends CR itself).
-E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
+# tmux-256color and screen run in tmux, the terminal they describe; the
+# others in a pty with libvterm, whose keys are xterm's.
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-keys"
-# The program runs under a shell that reports its status: tmux here is not
-# reliable about when it notices that a pane's process ended, or its status.
+# In tmux the program runs under a shell that reports its status.
 WRAPPED=$(printf '%q; echo "status=$?"; exec sleep 120' "$BIN")
 
 line_has() {  # line_has TEXT...: some line of the screen holds all TEXTs
@@ -25,11 +25,23 @@ line_has() {  # line_has TEXT...: some line of the screen holds all TEXTs
 }
 
 for term in xterm-256color tmux-256color screen linux; do
-  E2E_TERM=$term e2e_start sh -c "$WRAPPED"
+  case $term in
+    tmux-256color | screen) E2E_TERM=$term e2e_start_tmux sh -c "$WRAPPED" ;;
+    *) E2E_TERM=$term e2e_start "$BIN" ;;
+  esac
   e2e_wait_for "Esc three times" || fail "$term: bf-keys did not start"
   e2e_keys Up C-Left End C-PageUp F1 F2 F12 M-b BTab C-c C-z 'C-\' C-g Z Enter C-k d BSpace KPEnter
-  e2e_settle 0.5
-  e2e_screen | grep -q "status=" && fail "$term: a key ended the program"
+  if [ "$E2E_BACKEND" = pty ]; then
+    e2e_sync || fail "$term: the keys were not taken"
+  else
+    # The keypad's Enter is the last key: once its line is there, every key's is.
+    e2e_until 10 line_has '\eOM' 0x1C0D Enter cmdEnter || fail "$term: keypad Enter"
+  fi
+  if [ "$E2E_BACKEND" = pty ]; then
+    e2e_dead && fail "$term: a key ended the program"
+  else
+    e2e_screen | grep -q "status=" && fail "$term: a key ended the program"
+  fi
   line_has '\e' 0x4800 Up cmdUp || fail "$term: Up"
   line_has 0x7300 Ctrl-Left cmdWordLeft || fail "$term: Ctrl-Left"
   line_has 0x4F00 End cmdEnd || fail "$term: End"
@@ -51,13 +63,21 @@ for term in xterm-256color tmux-256color screen linux; do
     line_has '\eOM' 0x1C0D Enter cmdEnter || fail "$term: keypad Enter"
   fi
   e2e_keys Escape Escape Escape
-  e2e_wait_for "status=" 15 || fail "$term: three Escs did not end it"
-  e2e_screen | grep -qx "status=0" || fail "$term: status not 0"
+  if [ "$E2E_BACKEND" = pty ]; then
+    e2e_wait_exit 15 || fail "$term: three Escs did not end it"
+    [ "$(e2e_status)" = 0 ] || fail "$term: status $(e2e_status), not 0"
+  else
+    e2e_wait_for "status=" 15 || fail "$term: three Escs did not end it"
+    e2e_screen | grep -qx "status=0" || fail "$term: status not 0"
+  fi
   line_has 0x3000 Alt-B || fail "$term: last screen gone"
   # The third Esc's line was written after the last wait for a key.
   [ "$(e2e_screen | grep -c 0x011B)" = 3 ] || fail "$term: last screen incomplete"
-  [ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 0 ] || fail "$term: still on the alternate screen"
-  e2e_stop
-  E2E_TMP=$(mktemp -d)
+  if [ "$E2E_BACKEND" = pty ]; then
+    e2e_modes | grep -q "alt=0" || fail "$term: still on the alternate screen"
+  else
+    [ "$(e2e_tmux display -p -t "$E2E_PANE" '#{alternate_on}')" = 0 ] || fail "$term: still on the alternate screen"
+  fi
+  e2e_next
 done
 echo "ok"

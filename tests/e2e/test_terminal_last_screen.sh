@@ -4,12 +4,11 @@
 # and the send-to message on row 10, with the shell going on below them —
 # with an alternate screen (reprinted on the normal one) and without (the
 # Linux console, where the screen simply stays).
-E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 
 for term in xterm-256color linux; do
-  E2E_TERM=$term e2e_start sh -c "$(printf '%q' "$BIN"); echo AFTER; sleep 5"
+  E2E_TERM=$term e2e_start sh -c "$(printf '%q' "$BIN"); echo AFTER"
   e2e_wait_for "brackenfly artists application" || fail "$term: no form"
   e2e_keys Escape
   e2e_wait_for "Press Esc again" || fail "$term: no save question"
@@ -21,7 +20,6 @@ for term in xterm-256color linux; do
   sed -n 10p <<<"$screen" | grep -q "send your 'bf-appl.app' file to" || fail "$term: no send-to message on row 10"
   row=$(grep -n '^AFTER' <<<"$screen" | cut -d: -f1)
   [ "$row" -ge 11 ] && [ "$row" -le 12 ] || fail "$term: the shell went on at row $row"
-  e2e_stop
-  E2E_TMP=$(mktemp -d)
+  e2e_next
 done
 echo ok

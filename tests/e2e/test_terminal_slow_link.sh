@@ -4,28 +4,26 @@
 # reads: they must decode as when they come at once, as long as each gap is
 # shorter than the Esc delay (ESCDELAY, here long so that a loaded machine
 # cannot break the pieces apart); a gap longer than it makes a lone Esc.
-E2E_LEGACY_TMUX=1  # moves onto the pty terminal next
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$BUILD_DIR" && pwd)/bf-keys"
-WRAPPED=$(printf 'ESCDELAY=1000 %q; echo "status=$?"; exec sleep 120' "$BIN")
 
-# send BYTES...: each argument is written to the terminal on its own, 0.2 s
-# after the one before.
+# send BYTES...: each argument is written to the terminal on its own, once
+# the program has read the one before: one read each.
 send() {
-  local piece first=1
+  local piece
   for piece in "$@"; do
-    [ $first = 1 ] || sleep 0.2
-    first=0
+    e2e_wait_read || fail "the program does not read"
+    # shellcheck disable=SC2046
     e2e_keys -H $(printf '%s' "$piece" | od -An -tx1)
   done
 }
 last_line() { e2e_screen | grep -v '^$' | tail -1; }
 expect() {  # expect WHAT WORD: the last line decoded shows WORD
-  e2e_settle 0.3
+  e2e_sync
   [[ "$(last_line)" == *"$2"* ]] || fail "$1: want $2, last line: $(last_line)"
 }
 
-e2e_start sh -c "$WRAPPED"
+e2e_start -e ESCDELAY=1000 "$BIN"
 e2e_wait_for "Esc three times" || fail "bf-keys did not start"
 ESC=$'\e'
 # Each row: what, the pieces, the key word they make.
@@ -45,11 +43,13 @@ send $'\xc3' $'\xa9'
 expect "UTF-8 e acute in two" "0x0082"
 
 # A gap longer than the delay: Esc, then the character on its own.
+# The program is idle once it has timed the Esc out.
 send "$ESC"
-sleep 1.5
+e2e_sync
 send b
 expect "b after a lone Esc" "0x3062"
 e2e_screen | grep -v '^$' | tail -2 | head -1 | grep -q "0x011B" || fail "lone Esc not shown"
 e2e_keys Escape Escape Escape
-e2e_wait_for "status=" 15 || fail "three Escs did not end it"
+e2e_wait_exit 15 || fail "three Escs did not end it"
+[ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status)"
 echo "ok"
