@@ -5,16 +5,15 @@
 # the ones that end the form included, is dropped.  entry-form: Esc cancels
 # (status 1, nothing written).  bf-appl: Ctrl-K D ends without saving, even
 # with its required fields blank, and leaves its closing banner.
-E2E_LEGACY_TMUX=1  # still on tmux with fixed settle times
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry_form_lib.sh"
-resize() { e2e_tmux resize-window -t bf -x "$1" -y "$2"; e2e_settle; }
+resize() { e2e_resize "$1" "$2"; e2e_sync; }
 notice() { e2e_screen | tr '\n' ' ' | tr -s ' '; }
 
 # --- entry-form
 form_start "$FORMS/new-user.toml"
 e2e_keys -l bob
-e2e_settle
+e2e_sync
 resize 60 20
 e2e_wait_for "make the window larger" || fail "no size notice at 60x20"
 notice | grep -qF "at least 80x24 characters; this one is 60x20" ||
@@ -22,8 +21,8 @@ notice | grep -qF "at least 80x24 characters; this one is 60x20" ||
 notice | grep -qF "or press Esc to cancel." || fail "entry-form's notice names no way out: $(notice)"
 # F10 (done), Ctrl-C and Ctrl-K D act on nothing while the form is hidden.
 e2e_keys F10 C-c C-k d Enter
-e2e_settle 0.5
-e2e_screen | grep -q "^status=" && fail "a key other than Esc ended entry-form under the notice"
+e2e_sync
+e2e_dead && fail "a key other than Esc ended entry-form under the notice"
 e2e_keys Escape
 form_wait_exit 1
 [ -s "$FORM_OUT" ] && fail "a cancel wrote values: $(cat "$FORM_OUT")"
@@ -36,7 +35,7 @@ e2e_keys -l bob
 resize 60 20
 e2e_wait_for "make the window larger" || fail "no size notice at 60x20"
 e2e_keys C-u Tab -l x
-e2e_settle
+e2e_sync
 resize 80 25
 e2e_wait_for "F10: done" || fail "the form did not come back"
 expect_row 3 "bob"
@@ -45,8 +44,7 @@ form_end_session
 # --- bf-appl
 rm -rf "$E2E_TMP/work"
 mkdir -p "$E2E_TMP/work"
-e2e_start bash -c '"$0"; echo $? >"$1.tmp"; mv "$1.tmp" "$1"' \
-  "$(cd "$BUILD_DIR" && pwd)/bf-appl" "$E2E_TMP/status"
+e2e_start "$(cd "$BUILD_DIR" && pwd)/bf-appl"
 e2e_wait_for "brackenfly artists application" || fail "no form"
 e2e_keys -l ab
 resize 70 22
@@ -56,15 +54,15 @@ notice | grep -qF "at least 80x24 characters; this one is 70x22" ||
 notice | grep -qF "or press Ctrl-K D to end without saving." ||
   fail "bf-appl's notice names no way out: $(notice)"
 e2e_keys Escape
-e2e_settle 0.2
+e2e_sync
 e2e_keys Escape C-c C-k x
-e2e_settle 0.5
+e2e_sync
 e2e_dead && fail "a key other than Ctrl-K D ended bf-appl under the notice"
 e2e_keys C-k D
 e2e_wait_exit || fail "Ctrl-K D did not end bf-appl under the notice"
 [ "$(e2e_status)" = 0 ] || fail "exit status $(e2e_status), expected 0"
 [ -e "$E2E_DIR/bf-appl.app" ] && fail "Ctrl-K D under the notice saved the form"
-# The banner may have scrolled into the history of the smaller pane.
-e2e_tmux capture-pane -p -S -30 -t "$E2E_PANE" | grep -qF "application ver 2.00" ||
+# The banner may have scrolled into the history of the smaller terminal.
+e2e_history | grep -F "application ver 2.00" >/dev/null ||
   fail "no closing banner"
 echo "ok"
