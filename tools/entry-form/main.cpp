@@ -281,6 +281,14 @@ int main(int argc, char** argv) {
   way_out.keys[0] = 0x011B;  // Esc
   way_out.count = 1;
   way_out.hint = "press Esc to cancel";
+  if (o.records) {
+    // Finished records would go with the cancel, and the notice cannot ask
+    // first as the form does: the way out is a second Esc, as deliberate as
+    // the form's "y" (Esc then a letter would read as Alt and the letter).
+    way_out.keys[1] = 0x011B;
+    way_out.count = 2;
+    way_out.hint = "press Esc twice to discard the records and cancel";
+  }
   way_out.leave = &CancelUnderNotice;
   terminal->SetNoticeExit(way_out);
   entry_form::RunResult result = entry_form::RunForm(*d, initial, o.records);
