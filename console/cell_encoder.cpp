@@ -139,29 +139,30 @@ class Encoder {
       : k_(k), f_(f), s_(s), out_(out), across_{k.hpa, k.cub, k.cuf, k.cub1, k.cuf1},
         down_{k.vpa, k.cuu, k.cud, k.cuu1, k.cud1} {}
 
-  void Run(const PhysicalFrame* previous) {
+  void Run(bool only_changed) {
     if (s_.rows != f_.rows || s_.cols != f_.cols ||
         s_.cells.size() != static_cast<size_t>(f_.rows * f_.cols)) {
       Clear();
-      previous = nullptr;
+      only_changed = false;
     }
-    if (previous && (previous->rows != f_.rows || previous->cols != f_.cols ||
-                     previous->cells.size() != f_.cells.size()))
-      previous = nullptr;
+    if (f_.changed.size() != static_cast<size_t>(f_.rows)) only_changed = false;
     const int rows = f_.rows, cols = f_.cols;
     // The frame's cursor is 1-based, 0 for none.
     const int cursor_row = f_.cursor_row - 1, cursor_col = f_.cursor_col - 1;
     bool cursor_inside = cursor_row >= 0 && cursor_row < rows && cursor_col >= 0 && cursor_col < cols;
     cursor_index_ = cursor_inside ? cursor_row * cols + cursor_col : -1;
     for (int r = 0; r < rows; ++r) {
-      // A row as it was in the frame encoded last is shown already, but for
-      // the cell under the cursor where that must be exact.
-      const size_t row_start = static_cast<size_t>(r * cols);
-      if (previous && !(k_.exact_cursor_cell && r == cursor_row) &&
-          SameCells(&f_.cells[row_start], &previous->cells[row_start], static_cast<size_t>(cols)))
-        continue;
-      int c = 0;
-      while (c < cols) {
+      // Cells unchanged since they were last encoded are shown already (each
+      // written or looking alike), but for the cell under the cursor where
+      // that must be exact: its row is looked at whole.
+      int c = 0, end = cols;
+      if (only_changed && !(k_.exact_cursor_cell && r == cursor_row)) {
+        const ColumnSpan span = f_.changed[static_cast<size_t>(r)];
+        if (span.empty()) continue;
+        c = std::max(span.lo, 0);
+        end = std::min(span.hi, cols);
+      }
+      while (c < end) {
         int i = r * cols + c;
         if (!NeedsWrite(i)) {
           ++c;
@@ -434,8 +435,18 @@ std::string SgrChange(const TermCaps& caps, int from, int to) {
 }
 
 void EncodeFrame(const TermCaps& caps, const PhysicalFrame& frame, TermScreen& shown,
-                 std::string& out, const PhysicalFrame* previous) {
-  Encoder(caps, frame, shown, out).Run(previous);
+                 std::string& out, bool only_changed) {
+  Encoder(caps, frame, shown, out).Run(only_changed);
+}
+
+bool EncodeChanges(const TermCaps& caps, const PhysicalFrame& frame, TermScreen& shown,
+                   std::string& out) {
+  const bool cursor_there = frame.cursor_row == 0 ||
+                            (shown.row == frame.cursor_row - 1 && shown.col == frame.cursor_col - 1);
+  if (shown.rows == frame.rows && shown.cols == frame.cols && !frame.changes && cursor_there)
+    return false;
+  Encoder(caps, frame, shown, out).Run(/*only_changed=*/true);
+  return true;
 }
 
 }  // namespace con

@@ -43,11 +43,19 @@ struct TermScreen {
 // Appends to `out` the bytes that turn `shown` into `frame`'s cells and
 // cursor position (left where it is when the frame has none) and updates
 // `shown` to match.  A frame of another size than `shown` is drawn on a
-// cleared screen.  The cursor's shape is not the encoder's.  `previous`,
-// when given, is the frame encoded last onto `shown`: rows equal there are
-// not looked at again.
+// cleared screen.  The cursor's shape is not the encoder's.  With
+// `only_changed`, the frame's cells not marked changed (PhysicalFrame::
+// changed) are taken to be as they were when `shown` was last brought to
+// them, and are not looked at: the bytes are the same as if they were.
 void EncodeFrame(const TermCaps& caps, const PhysicalFrame& frame, TermScreen& shown,
-                 std::string& out, const PhysicalFrame* previous = nullptr);
+                 std::string& out, bool only_changed = false);
+
+// EncodeFrame with `only_changed`, unless nothing is to be done: no cell
+// marked changed on a screen of the frame's size, and the cursor where the
+// frame has it (or the frame has none).  That case, a flush with nothing
+// new, looks at no cell and returns false.
+bool EncodeChanges(const TermCaps& caps, const PhysicalFrame& frame, TermScreen& shown,
+                   std::string& out);
 
 // The SGR sequence from pen `from` (-1: unknown) to `to` on `caps`'s
 // terminal; empty when nothing changes.

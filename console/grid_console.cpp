@@ -45,7 +45,7 @@ void GridConsole::Put(int row, int col, uint8_t ch, uint8_t attr) {
   Cell& c = cells_[(row - 1) * kCols + (col - 1)];
   if (c.ch == ch && c.attr == attr) return;
   c = Cell{ch, attr};
-  CellChanged(row, col);
+  changed_.Add(row, col);
 }
 
 void GridConsole::WriteText(int row, int col, std::string_view bytes, uint8_t attr) {
@@ -186,8 +186,9 @@ void GridConsole::LeaveFromNotice() {
 }
 
 const PhysicalFrame& GridConsole::ComposeFrame() {
-  layout_.Compose(cells_, cur_row_, cur_col_, shape_, refusal_.empty() ? ProgramStatus() : refusal_,
-                  term_rows_, term_cols_, frame_);
+  layout_.Compose(cells_, changed_, cur_row_, cur_col_, shape_,
+                  refusal_.empty() ? ProgramStatus() : refusal_, term_rows_, term_cols_, frame_);
+  changed_.Clear();
   return frame_;
 }
 

@@ -77,9 +77,6 @@ class GridConsole : public Console {
  protected:
   // The tone for BEL written through PutChar.
   virtual void Bell() { ToneOn(800); Delay(0); ToneOff(); }
-  // Every cell change passes here (row, col 1-based) so a backend can track
-  // what it has to send.
-  virtual void CellChanged(int /*row*/, int /*col*/) {}
   void SetStartupAttr(uint8_t a) { startup_attr_ = a; }
   void SetTerminalSize(int rows, int cols) {
     term_rows_ = rows;
@@ -89,6 +86,8 @@ class GridConsole : public Console {
   // where they flush, so a fold follows the screen as the user sees it.
   const PhysicalFrame& ComposeFrame();
   const PhysicalFrame& Frame() const { return frame_; }
+  // The composed frame is on the terminal: its change marks are cleared.
+  void FrameShown() { frame_.ClearChanges(); }
   const ScreenLayout& Layout() const { return layout_; }
   // Whether the terminal is too small for the grid as it is, so that the
   // layout may fold a row or hide the form; at 80x25 or more it does
@@ -114,9 +113,10 @@ class GridConsole : public Console {
     ShowRefusal(kUnstorableReason);
   }
 
-  std::array<Cell, kCols * kRows> cells_;
 
  private:
+  // Written only through Put, which marks the cell changed.
+  std::array<Cell, kCols * kRows> cells_;
   void Put(int row, int col, uint8_t ch, uint8_t attr);
   // The next row, scrolling the screen up a row from the bottom one.
   void LineFeed();
@@ -142,6 +142,9 @@ class GridConsole : public Console {
   int exit_matched_ = 0;  // keys of the way out typed so far
   void (*exit_leave_)() = nullptr;
   int term_rows_ = kRows, term_cols_ = kCols;
+  // The cells written since the last compose, so composing copies only
+  // those.  (The first compose draws everything.)
+  ScreenLayout::GridChanges changed_;
   ScreenLayout layout_;
   PhysicalFrame frame_;
 };

@@ -20,7 +20,9 @@
 //   ends with the program's way out, if it set one.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,21 @@
 
 namespace con {
 
+// Columns [lo, hi) of a row (0-based); empty when lo >= hi.
+struct ColumnSpan {
+  int lo = 0, hi = 0;
+  bool empty() const { return lo >= hi; }
+  void Add(int from, int to) {
+    if (empty()) {
+      lo = from;
+      hi = to;
+    } else {
+      lo = std::min(lo, from);
+      hi = std::max(hi, to);
+    }
+  }
+};
+
 struct PhysicalFrame {
   int rows = 0, cols = 0;
   std::vector<Cell> cells;  // rows * cols, row-major
@@ -36,6 +53,23 @@ struct PhysicalFrame {
   int cursor_row = 0, cursor_col = 0;
   uint16_t cursor_shape = kCursorHidden;
   bool notice = false;  // the size notice shows instead of the form
+  // For each row (0-based), the columns that may differ from the frame as
+  // it stood when the marks were last cleared: cells outside them are as
+  // they were.  `changes` tells whether any row has some, so a flush that
+  // finds nothing new looks at no cell.  Composing only widens the marks:
+  // whoever shows the frame clears them (ClearChanges).
+  std::vector<ColumnSpan> changed;
+  bool changes = false;
+
+  void Mark(int row, int lo, int hi) {  // 0-based row, columns [lo, hi)
+    changed[static_cast<size_t>(row)].Add(lo, hi);
+    changes = true;
+  }
+  void ClearChanges() {
+    if (!changes) return;
+    std::fill(changed.begin(), changed.end(), ColumnSpan{});
+    changes = false;
+  }
 
   Cell At(int row, int col) const { return cells[static_cast<size_t>((row - 1) * cols + (col - 1))]; }
   std::string RowText(int row) const;   // code page 437 bytes, `cols` of them
@@ -59,10 +93,31 @@ class ScreenLayout {
     return rows > Console::kRows && cols >= Console::kCols;
   }
 
-  // Composes `out` (its storage reused) for a terminal of `rows` x `cols`.
-  // The cursor is at grid (`cursor_row`, `cursor_col`) in `shape`.
-  void Compose(const Grid& grid, int cursor_row, int cursor_col, uint16_t shape,
-               std::string_view status, int rows, int cols, PhysicalFrame& out);
+  // The columns of each grid row (index r-1 for row r) written since the
+  // last compose, and a mask of the rows with any (bit r-1).
+  struct GridChanges {
+    uint32_t rows = 0;
+    std::array<ColumnSpan, Console::kRows> cols{};
+    void Add(int row, int col) {  // 1-based, as the grid counts
+      rows |= uint32_t{1} << (row - 1);
+      cols[static_cast<size_t>(row - 1)].Add(col - 1, col);
+    }
+    void Clear() {
+      for (uint32_t left = rows; left != 0; left &= left - 1)
+        cols[static_cast<size_t>(__builtin_ctz(left))] = ColumnSpan{};
+      rows = 0;
+    }
+  };
+
+  // Composes `out` for a terminal of `rows` x `cols`.  The cursor is at grid
+  // (`cursor_row`, `cursor_col`) in `shape`.  `out` is the frame this
+  // layout composed last (or a fresh one), and only the cells in
+  // `grid_changed` may differ from the grid it was composed from: others
+  // are not copied again.  The size, a fold or the notice changing, or the
+  // status text, recompose what they touch.  What was written is marked in
+  // `out.changed`.
+  void Compose(const Grid& grid, const GridChanges& grid_changed, int cursor_row, int cursor_col,
+               uint16_t shape, std::string_view status, int rows, int cols, PhysicalFrame& out);
 
   // The last sentence of the size notice ("press Esc to cancel"), or "".
   void SetNoticeHint(std::string_view cp437_hint) { hint_.assign(cp437_hint); }
@@ -75,7 +130,15 @@ class ScreenLayout {
 
  private:
   bool Foldable(const Grid& grid, int row, int cursor_row) const;
-  void ComposeNotice(int rows, int cols, int need_rows, PhysicalFrame& out);
+  void ComposeNotice(int rows, int cols, int need_rows, bool whole, PhysicalFrame& out);
+  void ComposeStatus(std::string_view status, PhysicalFrame& out);
+
+  // What the last Compose drew, so the next need draw only what differs.
+  bool composed_ = false;
+  bool notice_before_ = false;
+  int fold_drawn_ = 0;
+  std::string status_drawn_;
+  std::string notice_drawn_;
 
   int folded_ = 0;         // in the last Compose
   int folded_before_ = 0;  // the last row folded at all

@@ -253,7 +253,6 @@ class UnixTerminal final : public TerminalConsole {
   // What the terminal shows (TermRows x TermCols), as the cell encoder
   // tracks it.  A blank may hold another foreground than the frame's.
   TermScreen screen_;
-  PhysicalFrame sent_;  // the cells and cursor last encoded
   std::string out_;     // bytes not yet written
   int rows_ = 24, cols_ = 80;  // the terminal's size as last read
   Shape shown_shape_ = Shape::kUnknown;

@@ -166,21 +166,9 @@ void UnixTerminal::SendCursor(uint16_t raw_shape) {
 
 void UnixTerminal::SendFrame(const PhysicalFrame& f) {
   SendCursor(f.cursor_row > 0 ? f.cursor_shape : static_cast<uint16_t>(kCursorHidden));
-  // Most flushes (one before every wait for a key) find nothing new: the
-  // comparison with the frame last sent costs far less than encoding.
-  bool same = screen_.rows == f.rows && screen_.cols == f.cols &&
-              sent_.cells.size() == f.cells.size() &&
-              SameCells(sent_.cells.data(), f.cells.data(), f.cells.size()) &&
-              sent_.cursor_row == f.cursor_row && sent_.cursor_col == f.cursor_col;
-  if (!same) {
-    bool have_sent = sent_.rows == f.rows && sent_.cols == f.cols;
-    EncodeFrame(caps_, f, screen_, out_, have_sent ? &sent_ : nullptr);
-    sent_.rows = f.rows;
-    sent_.cols = f.cols;
-    sent_.cells = f.cells;
-    sent_.cursor_row = f.cursor_row;
-    sent_.cursor_col = f.cursor_col;
-  }
+  // Most flushes (one before every wait for a key) find nothing new, and
+  // look at no cell; otherwise only the rows marked changed are encoded.
+  if (EncodeChanges(caps_, f, screen_, out_)) FrameShown();
   if (!out_.empty()) SendPending();
 }
 

@@ -183,18 +183,20 @@ inline std::string Run(const uint8_t* data, size_t size) {
   frame.cols = 80;
   frame.cells.assign(25 * 80, con::Cell{});
   frame.cursor_row = frame.cursor_col = 1;
+  frame.changed.assign(25, con::ColumnSpan{});
   con::TermScreen shown;
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt(vterm_new(frame.rows, frame.cols), vterm_free);
   vterm_set_utf8(vt.get(), 1);
   vterm_screen_reset(vterm_obtain_screen(vt.get()), 1);
 
-  // The frame encoded last, handed back as the backend does (rows equal
-  // there are skipped); empty after a resize.
-  con::PhysicalFrame previous;
+  // Every cell written since the last flush is marked changed, as the grid
+  // marks them (a cell written back as it was included); only those are
+  // encoded, as in the backend.
+  auto mark = [&](int row, int from, int to) { frame.Mark(row, from, std::min(to, frame.cols)); };
   auto flush = [&]() -> std::string {
     std::string bytes;
-    con::EncodeFrame(*caps, frame, shown, bytes, previous.cells.empty() ? nullptr : &previous);
-    previous = frame;
+    con::EncodeChanges(*caps, frame, shown, bytes);
+    frame.ClearChanges();
     vterm_input_write(vt.get(), bytes.data(), bytes.size());
     std::string error = Compare(vt.get(), frame, *caps, term);
     if (!error.empty()) error += "; after the bytes " + Escaped(bytes);
@@ -212,12 +214,14 @@ inline std::string Run(const uint8_t* data, size_t size) {
         uint8_t attr = PickAttr(in);
         for (int i = 0; i < len && col + i < frame.cols; ++i)
           At(frame, row, col + i) = con::Cell{op == 0 ? PickChar(in) : static_cast<uint8_t>(' '), attr};
+        mark(row, col, col + len);
         break;
       }
       case 2: {  // a run changes colour, its characters stay
         int len = 1 + in.Below(30);
         uint8_t attr = PickAttr(in);
         for (int i = 0; i < len && col + i < frame.cols; ++i) At(frame, row, col + i).attr = attr;
+        mark(row, col, col + len);
         break;
       }
       case 3:  // now and then no cursor at all (the size notice)
@@ -229,6 +233,7 @@ inline std::string Run(const uint8_t* data, size_t size) {
         if (frame.cursor_row == 0) break;
         uint8_t ch = op == 4 ? PickChar(in) : static_cast<uint8_t>(' ');
         At(frame, frame.cursor_row - 1, frame.cursor_col - 1) = con::Cell{ch, PickAttr(in)};
+        mark(frame.cursor_row - 1, frame.cursor_col - 1, frame.cursor_col);
         if (frame.cursor_col < frame.cols) ++frame.cursor_col;
         break;
       }
@@ -240,6 +245,7 @@ inline std::string Run(const uint8_t* data, size_t size) {
         next.rows = rows;
         next.cols = cols;
         next.cells.assign(static_cast<size_t>(rows * cols), con::Cell{});
+        next.changed.assign(static_cast<size_t>(rows), con::ColumnSpan{});
         for (int r = 0; r < rows && r < frame.rows; ++r)
           for (int c = 0; c < cols && c < frame.cols; ++c) At(next, r, c) = At(frame, r, c);
         next.cursor_row = std::min(frame.cursor_row, rows);  // 0 stays 0
@@ -249,12 +255,12 @@ inline std::string Run(const uint8_t* data, size_t size) {
         // Terminals differ in what a resize keeps (reflowed lines, cells
         // filled in the pen's colour): the backend redraws from nothing.
         shown.Forget();
-        previous = con::PhysicalFrame();
         break;
       }
       case 7: {  // a whole row copied over another (a redrawn page)
         int from = in.Below(frame.rows);
         for (int c = 0; c < frame.cols; ++c) At(frame, row, c) = At(frame, from, c);
+        mark(row, 0, frame.cols);
         break;
       }
       default: {

@@ -40,6 +40,7 @@ test=(
   libvterm-dev          # reference terminal the cell encoder's bytes are checked on, and the
                         # screen of the pty the end-to-end tests drive programs in (bf-ptyterm)
   libnewt-dev           # newt peer of bench/figures.py
+  valgrind              # bench/callgrind_keys.py counts instructions per key and per flush under callgrind
   mandoc                # package tests: mandoc -Tlint on the man pages
   man-db                # package tests: man -l shows each page
   pkgconf               # package tests: the consumer built from pkg-config
