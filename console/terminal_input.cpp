@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/terminal_internal.h"
@@ -37,7 +38,8 @@ void UnixTerminal::HangUp() {
 }
 
 void UnixTerminal::Pump(int timeout_ms) {
-  if (std::optional<int64_t> d = decoder_.Deadline()) {
+  for (std::optional<int64_t> d : {decoder_.Deadline(), ResizeDeadline()}) {
+    if (!d) continue;
     int64_t left = *d - NowMs();
     if (left < 0) left = 0;
     if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
@@ -49,6 +51,8 @@ void UnixTerminal::Pump(int timeout_ms) {
   if (!got_bytes) decoder_.Expire(NowMs());
   // A resize first: keys are judged by what the terminal shows now.
   HandleSignals();
+  ResizeIfDue();
+  if (decoder_.HasOutput()) ApplyResize();  // a key does not wait for the size to settle
   HandleInputs();
 }
 
@@ -191,12 +195,14 @@ void UnixTerminal::Delay(unsigned ms) {
   for (;;) {
     int64_t left = until - NowMs();
     if (left <= 0) break;
+    if (std::optional<int64_t> due = ResizeDeadline()) left = std::max<int64_t>(0, std::min(left, *due - NowMs()));
     struct pollfd p{g_sig.wake_read, POLLIN, 0};
     int r = poll(&p, 1, static_cast<int>(left));
     if (r > 0) {
       DrainWake();
       HandleSignals();
     }
+    ResizeIfDue();
   }
 }
 

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,9 +206,18 @@ class UnixTerminal final : public TerminalConsole {
   [[noreturn]] void HangUp();
 
   // --- size policy
-  // Reads the terminal's size again and shows the frame for it whole.
+  // The terminal reported a resize: its size is read again, and shown whole
+  // once it has been still a while (ApplyResize).
   void Resized();
+  // The size read last goes to the grid, and the frame for it is shown
+  // whole; nothing when no resize waits.
+  void ApplyResize();
+  void ResizeIfDue();
+  // When a resize waiting must be applied, if one is.
+  std::optional<int64_t> ResizeDeadline() const;
   void RedrawAll();
+  bool resize_pending_ = false;
+  int64_t resize_first_ms_ = 0, resize_due_ms_ = 0;
 
   bool utf8_ = true;
   bool linux_console_ = false;
