@@ -112,6 +112,10 @@ class Console {
   // paste on a terminal).  Editors do not let a pasted character carry the
   // cursor on to another field.
   virtual bool LastKeyPasted() const { return false; }
+  // Drops the pasted keys already here that follow the one ReadKey returned
+  // last, up to the end of its paste; how many.  An editor whose field a
+  // paste has filled drops the rest so, in one step, not a key at a time.
+  virtual size_t DropPastedKeys() { return 0; }
 
   // Whether the screen shows colours.  Not where the terminal has none, nor
   // where the user asked for none (NO_COLOR set and not empty): there only

@@ -71,6 +71,16 @@ KeyWord MemoryConsole::ReadKey() {
   return k.key;
 }
 
+size_t MemoryConsole::DropPastedKeys() {
+  size_t n = 0;
+  while (!keys_.empty() && keys_.front().pasted && keys_.front().rows == 0 &&
+         !keys_.front().unstorable) {
+    keys_.pop_front();
+    ++n;
+  }
+  return n;
+}
+
 void MemoryConsole::WaitForInput() {
   Settle();
   if (keys_.empty()) throw ScriptExhausted();

@@ -73,6 +73,7 @@ class MemoryConsole : public GridConsole {
   bool ShowsColour() const override { return shows_colour_; }
   // A screen without colour, as NO_COLOR or a terminal without any gives.
   void SetShowsColour(bool shows) { shows_colour_ = shows; }
+  size_t DropPastedKeys() override;
 
   void ToneOn(unsigned hertz) override;
   void ToneOff() override;

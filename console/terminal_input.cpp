@@ -174,6 +174,17 @@ KeyWord UnixTerminal::ReadKey() {
   return k;
 }
 
+size_t UnixTerminal::DropPastedKeys() {
+  // The paste's end (a marker, not a key) stops it: a second paste is not
+  // this one's rest.
+  size_t n = 0;
+  while (!inputs_.empty() && inputs_.front().kind == DecodedInput::kKey && inputs_.front().pasted) {
+    inputs_.pop_front();
+    ++n;
+  }
+  return n;
+}
+
 DecodedInput UnixTerminal::ReadInput() {
   while (inputs_.empty()) {
     Flush();

@@ -116,6 +116,7 @@ class UnixTerminal final : public TerminalConsole {
   void WaitForInput() override;
   bool LastKeyPasted() const override { return last_pasted_; }
   bool ShowsColour() const override { return colours_ > 0; }
+  size_t DropPastedKeys() override;
   // The bell: ToneOn starts a tone, a Delay while it is on adds to its
   // length and does not wait (the terminal's bell keeps its own time), and
   // ToneOff sends one BEL if the tone begins a burst (BellBursts).

@@ -119,7 +119,9 @@ class StringEditor {
       else if (prev_ > lay_.PointPos && lay_.PointPos > cur_) Align(false, true);
     }
     prev_ = cur_;
-    Show(true);
+    // A pasted character dropped changed nothing: the field as drawn stands.
+    if (!unchanged_) Show(true);
+    unchanged_ = false;
 
     if (pending_) {
       pending_ = false;
@@ -389,8 +391,13 @@ class StringEditor {
   }
 
   void EnterChar(uint8_t ch) {
-    // A paste that has filled the field drops the rest of itself.
-    if (pasted_ && paste_filled_) return;
+    // A paste that has filled the field drops the rest of itself: what is
+    // here of it at once, what comes later a read at a time.
+    if (pasted_ && paste_filled_) {
+      con::Get().DropPastedKeys();
+      unchanged_ = true;
+      return;
+    }
     if (lay_.PointPos != 0 && ch == engine.DecimalChar) {
       FirstKeyStep();
       Align(true, false);
@@ -423,6 +430,7 @@ class StringEditor {
     // user on to another field.
     if (pasted_) {
       paste_filled_ = cur_ > lay_.LastPos;
+      if (paste_filled_) con::Get().DropPastedKeys();
       return;
     }
     LeaveTest();
@@ -502,6 +510,7 @@ class StringEditor {
   KeyWord key_ = 0;
   bool done_ = false, first_key_ = true, no_shift_ = false, protected_ = false;
   bool pasted_ = false;        // the key being handled came from a paste
+  bool unchanged_ = false;     // the last key changed nothing shown (a dropped paste's)
   bool paste_filled_ = false;  // a paste reached the end of the field
   bool pending_ = false;
   int row_ = 0, col_ = 0;
