@@ -11,6 +11,7 @@ the physical minimum of bf-appl's fill with bench/keybench/minbytes.py, and
 prints each figure with its ratio to the floor and to every peer.
 
     python3 bench/figures.py --bf build/bf-appl [--runs 3] [--pair-runs 9] [--out DIR]
+        [--goals] [--frames build/bench/frame_flushes]
 
 Start-up and CPU per key are ratios of timings that drift by up to 2x over
 seconds on a small machine, so they do not come from the --runs runs: bf-appl
@@ -22,7 +23,21 @@ fill), and each figure is the median of its program's rounds; rounds.json in
 Needs cc, libncurses-dev (libform), libnewt-dev and dialog
 (scripts/deps.sh test).  A peer that cannot be built or run is left out and
 said so.  Everything it writes goes to --out (default: a temporary
-directory)."""
+directory).
+
+With --goals it also runs the benches of the CPU goals and says of each
+whether it is met: instructions per key of the 20-page fill and per flush
+with nothing new (bench/callgrind_keys.py, under valgrind), a 1 MB paste
+(bench/paste_bench.py) and a resize storm (bench/resize_storm.py), beside
+the CPU per key against the raw echo's from the rounds."""
+GOALS = {
+    "CPU per key over the raw echo's (median of the rounds)": 1.3,
+    "callgrind instructions per key, 20-page fill": 6000,
+    "callgrind instructions per flush with nothing new": 500,
+    "1 MB paste, CPU ms": 30,
+    "1 MB paste, callgrind instructions per byte": 500,
+    "repaints in 1,000 resizes in 2 s (the last one right)": 50,
+}
 import argparse, json, os, shutil, statistics, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -275,9 +290,71 @@ def rounds(bf, floor, screen_len, rawecho, fill, esc, n, out, work):
     return got, used, medians
 
 
+def quartiles(v):
+    """The lower and upper quartile of sorted `v` (the median for one value)."""
+    if len(v) < 2:
+        return v[0], v[0]
+    q = statistics.quantiles(v, n=4)
+    return q[0], q[2]
+
+
 def spread(used, key):
     v = [r[key] for r in used if r.get(key) is not None]
     return "%.2f-%.2f" % (min(v), max(v)) if v else "-"
+
+
+def run_json(cmd, out, name):
+    """Runs a bench script that writes --json; its result, or the reason
+    it has none."""
+    j = os.path.join(out, name + ".json")
+    r = subprocess.run(cmd + ["--json", j], capture_output=True, text=True)
+    if r.returncode != 0 or not os.path.exists(j):
+        return None, (r.stderr or r.stdout)[-300:]
+    return json.load(open(j)), None
+
+
+def goals(bf, frames, ratio_median, out):
+    """(figure, value, goal, met) for each goal; a bench that could not
+    run has value None."""
+    rows, notes = [], []
+    cg_out = os.path.join(out, "callgrind")
+    cmd = [sys.executable, os.path.join(HERE, "callgrind_keys.py"), "--bf", bf, "--out", cg_out]
+    if frames and os.path.exists(frames):
+        cmd += ["--frames", frames]
+    cg = None
+    if shutil.which("valgrind"):
+        r = subprocess.run(cmd, capture_output=True, text=True)
+        path = os.path.join(cg_out, "callgrind_keys.json")
+        if r.returncode == 0 and os.path.exists(path):
+            cg = json.load(open(path))
+        else:
+            notes.append("callgrind_keys: " + r.stderr[-300:])
+    else:
+        notes.append("valgrind not installed")
+    paste, why = run_json([sys.executable, os.path.join(HERE, "paste_bench.py"), "--bf", bf]
+                          + (["--callgrind", "100000"] if shutil.which("valgrind") else []),
+                          out, "paste")
+    if why:
+        notes.append("paste_bench: " + why)
+    storm, why = run_json([sys.executable, os.path.join(HERE, "resize_storm.py"), "--bf", bf],
+                          out, "resize-storm")
+    if why:
+        notes.append("resize_storm: " + why)
+    values = {
+        "CPU per key over the raw echo's (median of the rounds)": ratio_median,
+        "callgrind instructions per key, 20-page fill": cg and cg["per_key"],
+        "callgrind instructions per flush with nothing new":
+            cg and cg.get("per_flush", {}).get("nothing"),
+        "1 MB paste, CPU ms": paste and paste["field_right"] and paste["cpu_ms"],
+        "1 MB paste, callgrind instructions per byte": paste and paste.get("instructions_per_byte"),
+        "repaints in 1,000 resizes in 2 s (the last one right)":
+            storm and (storm["repaints"] if storm["last_right"] else float("inf")),
+    }
+    for name, goal in GOALS.items():
+        v = values[name]
+        v = None if v is False else v
+        rows.append((name, v, goal, v is not None and v <= goal))
+    return rows, notes
 
 
 def main():
@@ -287,6 +364,9 @@ def main():
     ap.add_argument("--pair-runs", type=int, default=9,
                     help="rounds of bf-appl beside its floor for start-up and CPU per key (default 9)")
     ap.add_argument("--out")
+    ap.add_argument("--goals", action="store_true", help="also run the benches of the CPU goals")
+    ap.add_argument("--frames", default=os.path.join(HERE, "..", "build", "bench", "frame_flushes"),
+                    help="bench/frame_flushes, for the flush with nothing new (with --goals)")
     a = ap.parse_args()
     if a.pair_runs < 1:
         ap.error("--pair-runs must be at least 1")
@@ -361,6 +441,23 @@ def main():
     print("Rounds (rounds.json): bf-appl's start-up over the floor's %s, CPU per key over the raw"
           " echo's %s (lowest-highest of the rounds used)."
           % (spread(used, "start-up ratio"), spread(used, "CPU per key ratio")))
+    key_ratios = sorted(r["CPU per key ratio"] for r in used if r.get("CPU per key ratio"))
+    if key_ratios:
+        print("CPU per key over the raw echo's, round by round (sorted): %s; median %.2f,"
+              " quartiles %.2f-%.2f." % (", ".join("%.2f" % v for v in key_ratios),
+                                         statistics.median(key_ratios),
+                                         *quartiles(key_ratios)))
+    if a.goals:
+        rows, notes = goals(bf, os.path.abspath(a.frames),
+                            statistics.median(key_ratios) if key_ratios else None, out)
+        print()
+        print("| Goal | bf-appl | at most | met |")
+        print("|---|---|---|---|")
+        for name, v, goal, met in rows:
+            print("| %s | %s | %s | %s |" % (name, fmt(v) if v is not None else "-", fmt(goal),
+                                            "yes" if met else "NO"))
+        if notes:
+            print("not measured: " + "; ".join(notes))
 
 
 if __name__ == "__main__":
