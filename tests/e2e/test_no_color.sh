@@ -5,44 +5,27 @@
 # and the other fields underlined, so they stay findable; no colour is sent
 # at all.  A terminal without colour (vt100) shows them so without being
 # asked.  NO_COLOR set but empty changes nothing, as no-color.org has it.
-E2E_LEGACY_TMUX=1  # still on tmux with fixed settle times
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry_form_lib.sh"
 APP="$(cd "$BUILD_DIR" && pwd)/bf-appl"
 
-# cell_look ROW COL: "fg bg underline reverse" of the cell, from
-# capture-pane -e (fg and bg ANSI numbers or "default").
+# cell_look ROW COL: "fg bg underline reverse" of the cell as the reference
+# terminal holds it (colours as numbers or "default").
 cell_look() {
-  e2e_screen_colours | python3 -c '
-import re, sys
-row, col = int(sys.argv[1]), int(sys.argv[2])
-line = sys.stdin.read().split("\n")[row - 1]
-fg = bg = "default"; ul = rev = 0; x = 0
-for m in re.finditer(r"\x1b\[([0-9;:]*)m|(.)", line):
-    if m.group(2) is not None:
-        x += 1
-        if x == col:
-            print(fg, bg, ul, rev); sys.exit(0)
-        continue
-    p = [int(v) if v else 0 for v in re.split("[;:]", m.group(1))]
-    i = 0
-    while i < len(p):
-        v = p[i]
-        if v == 0: fg = bg = "default"; ul = rev = 0
-        elif v == 4: ul = 1
-        elif v == 24: ul = 0
-        elif v == 7: rev = 1
-        elif v == 27: rev = 0
-        elif 30 <= v <= 37 or 90 <= v <= 97: fg = v
-        elif 40 <= v <= 47 or 100 <= v <= 107: bg = v
-        elif v in (38, 48): fg = bg = "extended"; i += 2
-        i += 1
-print(fg, bg, ul, rev)
-' "$1" "$2"
+  e2e_pty cell "$1" "$2" | sed -E 's/fg=([^ ]*) bg=([^ ]*) bold=[^ ]* underline=([^ ]*) blink=[^ ]* reverse=([^ ]*)/\1 \2 \3 \4/'
 }
-# no_colour_anywhere: no cell of the screen has a colour.
+# no_colour_anywhere: no byte the program has written so far sets a colour
+# (SGR 30-38, 40-48, 90-97, 100-107).
 no_colour_anywhere() {
-  ! e2e_screen_colours | grep -qE $'\x1b\\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]'
+  python3 - "$E2E_OUT" <<'PY'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+for m in re.finditer(rb"\x1b\[([0-9;:]*)m", data):
+    for v in re.split(rb"[;:]", m.group(1)):
+        n = int(v) if v else 0
+        if 30 <= n <= 38 or 40 <= n <= 48 or 90 <= n <= 97 or 100 <= n <= 107:
+            sys.exit(1)
+PY
 }
 expect_look() {
   local got
@@ -68,17 +51,16 @@ for setting in "NO_COLOR=1:xterm-256color" "NO_COLOR=yes:linux" "NO_COLOR=1:scre
   E2E_TERM=$term e2e_start env "$env_set" "$APP"
   e2e_wait_for "brackenfly artists application" || fail "$term: no form"
   e2e_keys Z
-  e2e_settle
+  e2e_sync
   no_colour_anywhere || fail "$term $env_set: bf-appl sent a colour"
   expect_look "$term bf-appl edited field" 5 14 "$reversed"
   expect_look "$term bf-appl other field" 6 14 "$underlined"
   expect_look "$term bf-appl prompt" 5 8 "$plain"
   e2e_keys Tab
-  e2e_settle
+  e2e_sync
   expect_look "$term bf-appl left field" 5 14 "$underlined"
   expect_look "$term bf-appl next field" 6 14 "$reversed"
-  e2e_stop
-  E2E_TMP=$(mktemp -d)
+  e2e_next
   FORM_OUT="$E2E_TMP/values"
 
   # entry-form, whatever the description's colours.
@@ -86,14 +68,13 @@ for setting in "NO_COLOR=1:xterm-256color" "NO_COLOR=yes:linux" "NO_COLOR=1:scre
     >"$E2E_TMP/f.toml"
   E2E_TERM=$term run_form "$env_set" "$E2E_TMP/f.toml"
   e2e_keys -l x
-  e2e_settle
+  e2e_sync
   no_colour_anywhere || fail "$term $env_set: entry-form sent a colour"
   expect_look "$term entry-form edited field" 3 12 "$reversed"
   expect_look "$term entry-form other field" 4 12 "$underlined"
   e2e_keys Escape
   form_wait_exit 1
-  e2e_stop
-  E2E_TMP=$(mktemp -d)
+  e2e_next
   FORM_OUT="$E2E_TMP/values"
 done
 
@@ -101,6 +82,6 @@ done
 E2E_TERM=xterm-256color e2e_start env NO_COLOR= "$APP"
 e2e_wait_for "brackenfly artists application" || fail "no form"
 e2e_keys Z
-e2e_settle
+e2e_sync
 no_colour_anywhere && fail "NO_COLOR empty: no colour shown"
 echo "ok"
