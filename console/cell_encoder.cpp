@@ -443,8 +443,16 @@ bool EncodeChanges(const TermCaps& caps, const PhysicalFrame& frame, TermScreen&
                    std::string& out) {
   const bool cursor_there = frame.cursor_row == 0 ||
                             (shown.row == frame.cursor_row - 1 && shown.col == frame.cursor_col - 1);
-  if (shown.rows == frame.rows && shown.cols == frame.cols && !frame.changes && cursor_there)
-    return false;
+  const bool same_size = shown.rows == frame.rows && shown.cols == frame.cols &&
+                         shown.cells.size() == frame.cells.size();
+  // Where the cell under the cursor must be exact, a cursor back on a cell
+  // encoded while it was elsewhere (or hidden) may find it only alike.
+  bool cursor_cell_right = true;
+  if (caps.exact_cursor_cell && frame.cursor_row > 0 && same_size) {
+    const size_t i = static_cast<size_t>((frame.cursor_row - 1) * frame.cols + frame.cursor_col - 1);
+    cursor_cell_right = i >= frame.cells.size() || shown.cells[i] == frame.cells[i];
+  }
+  if (same_size && !frame.changes && cursor_there && cursor_cell_right) return false;
   Encoder(caps, frame, shown, out).Run(/*only_changed=*/true);
   return true;
 }
