@@ -9,13 +9,14 @@ byte costs under callgrind, from a paste of N bytes against one of none.
     python3 bench/paste_bench.py --bf build/bf-appl [--bytes 1048576]
         [--callgrind 100000] [--json FILE]
 """
-import argparse, json, os, re, sys, tempfile
+import argparse, json, os, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "keybench"))
 sys.path.insert(0, HERE)
 from term_model import Term  # noqa: E402
 from pty_session import Session  # noqa: E402
+from callgrind_keys import total_ir  # noqa: E402
 
 
 def text(n):
@@ -39,15 +40,6 @@ def paste(bf, n, prefix=()):
     t.feed(bytes(ses.data))
     field = "".join(c[0] for c in t.snapshot()[0][4][13:33])
     return cpu, field, ses.close()
-
-
-def total_ir(path):
-    with open(path) as fh:
-        for line in fh:
-            m = re.match(r"(summary|totals):\s+(\d+)", line)
-            if m:
-                return int(m.group(2))
-    raise RuntimeError("no total in " + path)
 
 
 def main():
