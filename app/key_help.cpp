@@ -8,6 +8,7 @@
 
 #include "app/driver.h"
 #include "console/console.h"
+#include "console/saved_screen.h"
 
 namespace app {
 
@@ -105,13 +106,7 @@ std::string KeyHelpText() {
 
 void ShowKeyHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t /*help_index*/) {
   con::Console& c = con::Get();
-  std::vector<con::Cell> saved;
-  saved.reserve(con::Console::kRows * con::Console::kCols);
-  for (int row = 1; row <= con::Console::kRows; ++row)
-    for (int col = 1; col <= con::Console::kCols; ++col) saved.push_back(c.CellAt(row, col));
-  const int x = c.WhereX(), y = c.WhereY();
-  const uint16_t shape = c.CursorShape();
-  const uint8_t attr = c.TextAttr();
+  const con::SavedScreen saved(c);
 
   c.CursorHidden();
   DrawKeyHelp(c);
@@ -120,14 +115,7 @@ void ShowKeyHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t /*help_ind
   // The closing key is read here and dropped, so it never reaches the field.
   c.ReadKey();
 
-  size_t i = 0;
-  for (int row = 1; row <= con::Console::kRows; ++row)
-    for (int col = 1; col <= con::Console::kCols; ++col, ++i)
-      c.WriteText(row, col, std::string_view(reinterpret_cast<const char*>(&saved[i].ch), 1),
-                  saved[i].attr);
-  c.SetTextAttr(attr);
-  c.GotoXY(x, y);
-  c.SetCursorShape(shape);
+  saved.PutBack(c);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/saved_screen.h"
 #include "entry/keys.h"
 #include "entry/state.h"
 
@@ -54,13 +55,7 @@ void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
 
 void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several_records) {
   con::Console& c = con::Get();
-  std::vector<con::Cell> saved;
-  saved.reserve(con::Console::kRows * con::Console::kCols);
-  for (int row = 1; row <= con::Console::kRows; ++row)
-    for (int col = 1; col <= con::Console::kCols; ++col) saved.push_back(c.CellAt(row, col));
-  const int x = c.WhereX(), y = c.WhereY();
-  const uint16_t shape = c.CursorShape();
-  const uint8_t attr = c.TextAttr();
+  const con::SavedScreen saved(c);
 
   const std::vector<entry::KeyListLine> lines = FormKeyList(several_records);
   size_t keys_width = 0;
@@ -83,14 +78,7 @@ void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several
   // The closing key is read here and dropped, so it never reaches the field.
   entry::ReadKeyFromHook();
 
-  size_t i = 0;
-  for (int r = 1; r <= con::Console::kRows; ++r)
-    for (int col = 1; col <= con::Console::kCols; ++col, ++i)
-      c.WriteText(r, col, std::string_view(reinterpret_cast<const char*>(&saved[i].ch), 1),
-                  saved[i].attr);
-  c.SetTextAttr(attr);
-  c.GotoXY(x, y);
-  c.SetCursorShape(shape);
+  saved.PutBack(c);
 }
 
 }  // namespace entry_form
