@@ -17,7 +17,7 @@
 
 namespace app {
 
-entry::EntryScreen ApplicationScreen;
+bfentry::entry::EntryScreen ApplicationScreen;
 int PageNumber = 1;
 
 namespace {
@@ -36,10 +36,10 @@ constexpr uint8_t kColourlessFieldAttr = 0x01;     // underlined
 constexpr uint8_t kColourlessSelFieldAttr = 0x70;  // reverse video
 constexpr int kMessageWidth = 78;                  // columns 2 to 79
 
-constexpr con::KeyWord kKeyAltB = 0x3000;
-constexpr con::KeyWord kKeyF2 = 0x3C00;
+constexpr bfentry::con::KeyWord kKeyAltB = 0x3000;
+constexpr bfentry::con::KeyWord kKeyF2 = 0x3C00;
 constexpr uint8_t kEsc = 0x1B;
-constexpr con::KeyWord kCtrlK = 0x250B;
+constexpr bfentry::con::KeyWord kCtrlK = 0x250B;
 
 constexpr std::string_view kTitle = "brackenfly artists application";
 constexpr std::string_view kBanner = "brackenfly artists application ver 2.00";
@@ -50,13 +50,13 @@ struct FieldDef {
   uint16_t field_row, field_col;
   uint8_t width;
   bool required, numeric;
-  entry::StrVar variable;
+  bfentry::entry::StrVar variable;
 };
 
 // The 14 fields over the template's labels and slots, in screen order.
 // Every field refers to its member of CurrentRecord; the engine reads and
 // writes it there.
-void AddFields(entry::EntryScreen& screen) {
+void AddFields(bfentry::entry::EntryScreen& screen) {
   ApplicationRecord& r = CurrentRecord;
   const FieldDef fields[] = {
       {"Alias", 5, 8, 5, 14, 20, true, false, r.Alias.Var()},
@@ -81,22 +81,22 @@ void AddFields(entry::EntryScreen& screen) {
   bool required = false, numeric = false;
   uint16_t help_index = 1;
   for (const FieldDef& f : fields) {
-    if (f.required != required) entry::SetRequiredOption(required = f.required);
-    if (f.numeric != numeric) entry::SetNumericOption(numeric = f.numeric);
+    if (f.required != required) bfentry::entry::SetRequiredOption(required = f.required);
+    if (f.numeric != numeric) bfentry::entry::SetNumericOption(numeric = f.numeric);
     // An empty picture makes the engine use 'X' repeated width times.
-    entry::AddStringField(screen, f.prompt, f.prompt_row, f.prompt_col, "", f.field_row,
+    bfentry::entry::AddStringField(screen, f.prompt, f.prompt_row, f.prompt_col, "", f.field_row,
                           f.field_col, f.width, help_index++, nullptr, f.variable);
   }
-  if (required) entry::SetRequiredOption(false);
-  if (numeric) entry::SetNumericOption(false);
+  if (required) bfentry::entry::SetRequiredOption(false);
+  if (numeric) bfentry::entry::SetNumericOption(false);
 }
 
 // The engine's errors (a required field left blank) keep their beep and
 // show their reason on the status line until the next key.
-void RefuseWithReason(entry::EntryScreen& screen, uint8_t number, const entry::PStr& message) {
-  entry::Beep();
-  con::Get().ShowRefusal(
-      RefusalReason(screen, number, message.View(), entry::engine.CurrentCommand));
+void RefuseWithReason(bfentry::entry::EntryScreen& screen, uint8_t number, const bfentry::entry::PStr& message) {
+  bfentry::entry::Beep();
+  bfentry::con::Get().ShowRefusal(
+      RefusalReason(screen, number, message.View(), bfentry::entry::engine.CurrentCommand));
 }
 
 void Finish();
@@ -105,11 +105,11 @@ void Finish();
 // there even while a required field is blank, for the user cannot see it.
 void EndUnderNotice() {
   Finish();
-  con::Get().Exit(0);
+  bfentry::con::Get().Exit(0);
 }
 
 void StartUp() {
-  con::Console& c = con::Get();
+  bfentry::con::Console& c = bfentry::con::Get();
   for (ApplicationRecord& page : Pages) page = ApplicationRecord{};
   CurrentRecord = ApplicationRecord{};
   PageNumber = 1;
@@ -123,18 +123,18 @@ void StartUp() {
   c.SetMonoMapping(false);
   c.SetBreakCheck(false);
 
-  entry::SetPromptAttr(kPromptAttr);
+  bfentry::entry::SetPromptAttr(kPromptAttr);
   // Without colour (NO_COLOR, or a terminal that has none) the fields are
   // underlined and the one being edited in reverse video, so they can be
   // found; the grey of the fields would not show at all.
   const bool colour = c.ShowsColour();
-  entry::SetFieldAttr(colour ? kFieldAttr : kColourlessFieldAttr);
-  entry::SetSelFieldAttr(colour ? kSelFieldAttr : kColourlessSelFieldAttr);
-  entry::SetCtrlAttr(kCtrlAttr);
+  bfentry::entry::SetFieldAttr(colour ? kFieldAttr : kColourlessFieldAttr);
+  bfentry::entry::SetSelFieldAttr(colour ? kSelFieldAttr : kColourlessSelFieldAttr);
+  bfentry::entry::SetCtrlAttr(kCtrlAttr);
   // SetPromptAttr and SetFieldAttr set the skipped-field colours too, so
   // this one call, after them, leaves them at 7 and 0x0F.  No field of this
   // form is skipped; these colours are never seen.
-  entry::SetSkipAttr(0x07, 0x0F);
+  bfentry::entry::SetSkipAttr(0x07, 0x0F);
 
   c.SetTextAttr(kPromptAttr);
   DrawTitle();
@@ -144,7 +144,7 @@ void StartUp() {
   c.GotoXY(1, 1);
   c.PutChar(' ');
 
-  con::Console::NoticeExit way_out;
+  bfentry::con::Console::NoticeExit way_out;
   way_out.keys[0] = kCtrlK;
   way_out.keys[1] = 'D';
   way_out.count = 2;
@@ -152,14 +152,14 @@ void StartUp() {
   way_out.leave = &EndUnderNotice;
   c.SetNoticeExit(way_out);
 
-  entry::InitEntryScreen(ApplicationScreen);
-  entry::engine.GetKeyHook = &WaitKey;
-  entry::engine.HelpRoutine = &ShowKeyHelp;
-  entry::AddCommand(entry::cmdUser1, 1, kKeyAltB, 0);
-  entry::AddCommand(entry::cmdUser2, 1, kKeyF2, 0);
-  entry::SetWrapMode(ApplicationScreen, 1);
+  bfentry::entry::InitEntryScreen(ApplicationScreen);
+  bfentry::entry::engine.GetKeyHook = &WaitKey;
+  bfentry::entry::engine.HelpRoutine = &ShowKeyHelp;
+  bfentry::entry::AddCommand(bfentry::entry::cmdUser1, 1, kKeyAltB, 0);
+  bfentry::entry::AddCommand(bfentry::entry::cmdUser2, 1, kKeyF2, 0);
+  bfentry::entry::SetWrapMode(ApplicationScreen, 1);
   ApplicationScreen.ErrorHook = &RefuseWithReason;
-  entry::SetClearFirstOption(true);
+  bfentry::entry::SetClearFirstOption(true);
   AddFields(ApplicationScreen);
 }
 
@@ -168,19 +168,19 @@ void PageLoop() {
   while (!done) {
     ApplicationRecord& page = Pages[PageNumber - 1];
     CurrentRecord = page;
-    uint8_t code = entry::EditScreen(ApplicationScreen, ApplicationScreen.CurFieldNum, false);
-    if (code == entry::cmdQuit && !ConfirmSave()) code = entry::cmdNone;
+    uint8_t code = bfentry::entry::EditScreen(ApplicationScreen, ApplicationScreen.CurFieldNum, false);
+    if (code == bfentry::entry::cmdQuit && !ConfirmSave()) code = bfentry::entry::cmdNone;
     // After a save the program ends; nothing goes back into the page.
-    if (code != entry::cmdQuit) page = CurrentRecord;
+    if (code != bfentry::entry::cmdQuit) page = CurrentRecord;
     switch (code) {
-      case entry::cmdNextRecord:
+      case bfentry::entry::cmdNextRecord:
         if (PageNumber < MaxPages) ++PageNumber;
         break;
-      case entry::cmdPrevRecord:
+      case bfentry::entry::cmdPrevRecord:
         if (PageNumber > 1) --PageNumber;
         break;
-      case entry::cmdDone:
-      case entry::cmdQuit:
+      case bfentry::entry::cmdDone:
+      case bfentry::entry::cmdQuit:
         done = true;
         break;
       default:  // the same page again, at the same field
@@ -190,9 +190,9 @@ void PageLoop() {
 }
 
 void Finish() {
-  con::Console& c = con::Get();
+  bfentry::con::Console& c = bfentry::con::Get();
   g_folder = ".";  // the folder belongs to the one run
-  entry::DisposeEntryScreen(ApplicationScreen);
+  bfentry::entry::DisposeEntryScreen(ApplicationScreen);
   c.NormVideo();
   c.ClearScreen();
   c.Write(kBanner);
@@ -207,7 +207,7 @@ std::string ScreenText(std::string_view utf8) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
-    const std::optional<char32_t> decoded = con::DecodeUtf8(utf8, i);
+    const std::optional<char32_t> decoded = bfentry::con::DecodeUtf8(utf8, i);
     if (!decoded) {
       out += '?';
       ++i;
@@ -215,7 +215,7 @@ std::string ScreenText(std::string_view utf8) {
     }
     const char32_t cp = *decoded;
     if (cp < 0x80 && cp >= 0x20 && cp != 0x7F) out += static_cast<char>(cp);
-    else if (auto byte = con::UnicodeToCp437(cp)) out += static_cast<char>(*byte);
+    else if (auto byte = bfentry::con::UnicodeToCp437(cp)) out += static_cast<char>(*byte);
     else out += '?';
   }
   return out;
@@ -244,7 +244,7 @@ void ShowCentred(std::string_view text, int row) {
     line.insert(0, before, ' ');
     line.resize(kMessageWidth, ' ');
   }
-  con::Get().WriteText(row, 2, line, MessageAttr);
+  bfentry::con::Get().WriteText(row, 2, line, MessageAttr);
 }
 
 namespace {
@@ -254,7 +254,7 @@ struct StatusState {
   int page = 0;
   bool insert = false;
   bool pending = false;
-  con::KeyWord first_key = 0;
+  bfentry::con::KeyWord first_key = 0;
   friend bool operator==(const StatusState&, const StatusState&) = default;
 };
 
@@ -267,13 +267,13 @@ std::string BuildStatusLine() {
 
 }  // namespace
 
-con::KeyWord WaitKey() {
-  con::Console& c = con::Get();
+bfentry::con::KeyWord WaitKey() {
+  bfentry::con::Console& c = bfentry::con::Get();
   // The line is built by the console only where it shows and only after
   // what it shows changed, not before every key.
-  const StatusState now{PageNumber, entry::engine.InsertMode, entry::engine.SequencePending,
-                        entry::engine.SequencePending ? entry::engine.SequenceFirstKey
-                                                      : con::KeyWord{0}};
+  const StatusState now{PageNumber, bfentry::entry::engine.InsertMode, bfentry::entry::engine.SequencePending,
+                        bfentry::entry::engine.SequencePending ? bfentry::entry::engine.SequenceFirstKey
+                                                      : bfentry::con::KeyWord{0}};
   c.SetStatusSource(&BuildStatusLine);
   if (!(now == g_status)) {
     g_status = now;
@@ -285,13 +285,13 @@ con::KeyWord WaitKey() {
 }
 
 void DrawTitle() {
-  con::Get().ClearScreen();
+  bfentry::con::Get().ClearScreen();
   ShowCentred(kTitle, 1);
   ShowCentred("", 25);
 }
 
 bool ConfirmSave() {
-  con::Console& c = con::Get();
+  bfentry::con::Console& c = bfentry::con::Get();
   // Keys typed ahead must not answer the question.
   while (c.KeyPressed()) c.ReadKey();
   c.CursorHidden();

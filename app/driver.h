@@ -19,7 +19,7 @@ namespace app {
 inline constexpr uint8_t MessageAttr = 0x08;
 
 // The form's entry screen, valid between start-up and exit.
-extern entry::EntryScreen ApplicationScreen;
+extern bfentry::entry::EntryScreen ApplicationScreen;
 // The page on screen, 1 to 20.
 extern int PageNumber;
 
@@ -30,7 +30,7 @@ void ShowCentred(std::string_view text, int row);
 
 // The form's key source: shows the form's state on the status line, waits,
 // without spinning, until a key is there and returns it.
-con::KeyWord WaitKey();
+bfentry::con::KeyWord WaitKey();
 
 // Clears the screen in the current text attribute and shows the title on
 // row 1 and a blank message line on row 25.

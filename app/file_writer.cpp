@@ -35,7 +35,7 @@ std::array<std::string_view, 14> SlotValues(const ApplicationRecord& r) {
 // Removes the temporary file of a save that failed.
 void Discard(int dir, const std::string& name) {
   ::unlinkat(dir, name.c_str(), 0);
-  con::ForgetFileToRemoveOnSignal();
+  bfentry::con::ForgetFileToRemoveOnSignal();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -124,7 +124,7 @@ int CreateTemporary(int dir, const std::string& folder, std::string& name,
     const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             replaced.present ? 0600 : 0666);
     const int error = errno;
-    if (fd >= 0) con::RegisterFileToRemoveOnSignal(path.c_str());
+    if (fd >= 0) bfentry::con::RegisterFileToRemoveOnSignal(path.c_str());
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0 && error == EEXIST) continue;
     if (fd < 0) {
@@ -319,7 +319,7 @@ SaveResult WriteApplicationFile(const std::string& folder) {
   }
   // Once renamed the temporary name is gone; a signal from here on finds
   // nothing to remove.
-  con::ForgetFileToRemoveOnSignal();
+  bfentry::con::ForgetFileToRemoveOnSignal();
 
   // Makes the new names durable too.  The file is in place already, so a
   // failure here is not a failed save.

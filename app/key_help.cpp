@@ -66,11 +66,11 @@ constexpr uint8_t kGroupAttr = MessageAttr;
 constexpr std::string_view kHelpTitle = "brackenfly artists application \xFA keys";
 constexpr std::string_view kCloseHint = "any key goes back to the form";
 
-void DrawKeyHelp(con::Console& c) {
-  for (int row = 1; row <= con::Console::kRows; ++row)
-    c.WriteRepeat(row, 1, ' ', con::Console::kCols, kTableAttr);
+void DrawKeyHelp(bfentry::con::Console& c) {
+  for (int row = 1; row <= bfentry::con::Console::kRows; ++row)
+    c.WriteRepeat(row, 1, ' ', bfentry::con::Console::kCols, kTableAttr);
   ShowCentred(kHelpTitle, 1);
-  ShowCentred(kCloseHint, con::Console::kRows);
+  ShowCentred(kCloseHint, bfentry::con::Console::kRows);
   int row = kFirstTableRow;
   for (const KeyHelpGroup& g : kGroups) {
     bool first = true;
@@ -105,8 +105,8 @@ std::string KeyHelpText() {
 }
 
 void ShowKeyHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t /*help_index*/) {
-  con::Console& c = con::Get();
-  const con::SavedScreen saved(c);
+  bfentry::con::Console& c = bfentry::con::Get();
+  const bfentry::con::SavedScreen saved(c);
 
   c.CursorHidden();
   DrawKeyHelp(c);

@@ -53,13 +53,13 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  std::unique_ptr<con::GridConsole> terminal = con::OpenTerminalConsole(error);
+  std::unique_ptr<bfentry::con::GridConsole> terminal = bfentry::con::OpenTerminalConsole(error);
   if (!terminal) {
     std::fprintf(stderr, "bf-appl: %s\n", error.c_str());
     return 1;
   }
-  con::Install(terminal.get());
+  bfentry::con::Install(terminal.get());
   const int code = app::RunApplication();
   // Gives the terminal back, leaving the last screen in view.
-  con::Get().Exit(code);
+  bfentry::con::Get().Exit(code);
 }

@@ -8,7 +8,7 @@
 
 namespace app {
 
-using entry::ShortString;
+using bfentry::entry::ShortString;
 
 struct ApplicationRecord {
   ShortString<20> Alias;

@@ -26,26 +26,26 @@ std::string FormStatusLine(int page, int pages, bool insert, std::string_view pe
   return line;
 }
 
-std::string PendingKeyName(con::KeyWord first_key) {
+std::string PendingKeyName(bfentry::con::KeyWord first_key) {
   const auto ch = static_cast<uint8_t>(first_key & 0xFF);
   if (ch == 0) return {};
   if (ch < 0x20) return std::string("Ctrl-") + static_cast<char>(ch + 0x40);
   return std::string(1, static_cast<char>(ch));
 }
 
-std::string RefusalReason(const entry::EntryScreen& screen, uint8_t number,
+std::string RefusalReason(const bfentry::entry::EntryScreen& screen, uint8_t number,
                           std::string_view message, uint8_t command) {
-  if (number != entry::kErrRequired) {
+  if (number != bfentry::entry::kErrRequired) {
     std::string text(message);
     if (!text.empty() && text.back() == '.') text.pop_back();
     return text;
   }
-  const bool leaving_page = command == entry::cmdNextRecord || command == entry::cmdPrevRecord;
-  if (!leaving_page && command != entry::cmdDone && screen.CurField && screen.CurField->Prompt)
+  const bool leaving_page = command == bfentry::entry::cmdNextRecord || command == bfentry::entry::cmdPrevRecord;
+  if (!leaving_page && command != bfentry::entry::cmdDone && screen.CurField && screen.CurField->Prompt)
     return std::string(screen.CurField->Prompt->View()) + " must be filled in";
   std::vector<std::string_view> names;
-  for (const entry::EntryField* f = screen.FirstField; f; f = f->Next)
-    if ((f->Options & entry::foRequired) && f->Prompt) names.push_back(f->Prompt->View());
+  for (const bfentry::entry::EntryField* f = screen.FirstField; f; f = f->Next)
+    if ((f->Options & bfentry::entry::foRequired) && f->Prompt) names.push_back(f->Prompt->View());
   std::string list;
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) list += i + 1 == names.size() ? " and " : ", ";

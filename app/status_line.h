@@ -16,7 +16,7 @@
 
 namespace app {
 
-inline constexpr int kStatusWidth = con::Console::kCols;
+inline constexpr int kStatusWidth = bfentry::con::Console::kCols;
 
 // "Application 3 of 20 · Insert · Esc Esc save · ..." (· is CP437 0xFA).
 // `pending` names the first key of a begun two-key command ("Ctrl-K"), or
@@ -25,14 +25,14 @@ std::string FormStatusLine(int page, int pages, bool insert, std::string_view pe
 
 // The name of a key that begins a two-key command: "Ctrl-K" for a control
 // character, the character for a printable one, "" for an extended key.
-std::string PendingKeyName(con::KeyWord first_key);
+std::string PendingKeyName(bfentry::con::KeyWord first_key);
 
 // The reason for an error the engine reports while `screen` runs, with
 // `command` the command being carried out: a blank required field names the
 // required fields when a page or the form was to be left ("Fill in Alias,
 // Abbreviation and Join as before leaving this application"), and the field
 // itself when only the field was.  Other errors give their message.
-std::string RefusalReason(const entry::EntryScreen& screen, uint8_t number,
+std::string RefusalReason(const bfentry::entry::EntryScreen& screen, uint8_t number,
                           std::string_view message, uint8_t command);
 
 }  // namespace app

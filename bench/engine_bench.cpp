@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr con::KeyWord kTab = 0x0F09, kPgDn = 0x5100, kCtrlEnter = 0x1C0A, kEsc = 0x011B;
+constexpr bfentry::con::KeyWord kTab = 0x0F09, kPgDn = 0x5100, kCtrlEnter = 0x1C0A, kEsc = 0x011B;
 
 // Values shorter than their fields, so no field is left by filling it and
 // every Tab moves exactly one field on.  Screen order.
@@ -39,11 +39,11 @@ const char* const kValues[14] = {"Zorro",      "ZR",        "Zed Orrin", "7",
                                  "z@example.org", "painter", "none at all", "5",
                                  "9",          "Somebody",  "pointillism"};
 
-std::vector<con::KeyWord> TwentyPageScript() {
-  std::vector<con::KeyWord> keys;
+std::vector<bfentry::con::KeyWord> TwentyPageScript() {
+  std::vector<bfentry::con::KeyWord> keys;
   for (int page = 0; page < app::MaxPages; ++page) {
     for (const char* v : kValues) {
-      for (const char* c = v; *c; ++c) keys.push_back(con::CharKey(static_cast<uint8_t>(*c)));
+      for (const char* c = v; *c; ++c) keys.push_back(bfentry::con::CharKey(static_cast<uint8_t>(*c)));
       keys.push_back(kTab);
     }
     // After the last field's Tab the form is back on Alias.
@@ -62,29 +62,29 @@ bool AllPagesFilled() {
 
 // Composes the frame before every key is read, as the terminal backend
 // does where it flushes.
-class ComposingConsole : public con::MemoryConsole {
+class ComposingConsole : public bfentry::con::MemoryConsole {
  public:
-  con::KeyWord ReadKey() override {
+  bfentry::con::KeyWord ReadKey() override {
     benchmark::DoNotOptimize(Screen());
     return MemoryConsole::ReadKey();
   }
 };
 
 void BM_FillTwentyPages(benchmark::State& state) {
-  const std::vector<con::KeyWord> script = TwentyPageScript();
+  const std::vector<bfentry::con::KeyWord> script = TwentyPageScript();
   for (auto _ : state) {
     state.PauseTiming();
-    entry::ResetEngineState();
+    bfentry::entry::ResetEngineState();
     ComposingConsole console;
     console.SetTerminalSize(static_cast<int>(state.range(0)), 80);
-    for (con::KeyWord k : script) console.PushKey(k);
-    con::Console* previous = con::Install(&console);
+    for (bfentry::con::KeyWord k : script) console.PushKey(k);
+    bfentry::con::Console* previous = bfentry::con::Install(&console);
     state.ResumeTiming();
 
     const int code = app::RunApplication();
 
     state.PauseTiming();
-    con::Install(previous);
+    bfentry::con::Install(previous);
     if (code != 0 || console.PendingKeys() != 0 || !AllPagesFilled()) {
       state.SkipWithError("the script did not fill all 20 pages");
       break;
@@ -101,36 +101,36 @@ BENCHMARK(BM_FillTwentyPages)->Arg(25)->Arg(26)->Unit(benchmark::kMillisecond);
 // redraw it, find the next, load and draw it, start its editor).
 benchmark::State* move_state = nullptr;
 
-entry::KeyWord NextMoveKey() { return move_state->KeepRunning() ? kTab : kEsc; }
+bfentry::entry::KeyWord NextMoveKey() { return move_state->KeepRunning() ? kTab : kEsc; }
 
 void BM_FieldMove(benchmark::State& state) {
   const int fields = static_cast<int>(state.range(0));
-  entry::ResetEngineState();
-  con::MemoryConsole console;
-  con::Console* previous = con::Install(&console);
-  entry::SetPromptAttr(0x07);
-  entry::SetFieldAttr(0x08);
-  entry::SetSelFieldAttr(0x8F);
-  entry::SetClearFirstOption(true);
+  bfentry::entry::ResetEngineState();
+  bfentry::con::MemoryConsole console;
+  bfentry::con::Console* previous = bfentry::con::Install(&console);
+  bfentry::entry::SetPromptAttr(0x07);
+  bfentry::entry::SetFieldAttr(0x08);
+  bfentry::entry::SetSelFieldAttr(0x8F);
+  bfentry::entry::SetClearFirstOption(true);
 
-  entry::EntryScreen screen;
-  entry::InitEntryScreen(screen);
-  entry::SetWrapMode(screen, 1);
-  std::vector<entry::ShortString<29>> values(static_cast<size_t>(fields));
+  bfentry::entry::EntryScreen screen;
+  bfentry::entry::InitEntryScreen(screen);
+  bfentry::entry::SetWrapMode(screen, 1);
+  std::vector<bfentry::entry::ShortString<29>> values(static_cast<size_t>(fields));
   for (int i = 0; i < fields; ++i) {
     const auto row = static_cast<uint16_t>(i / 80 + 1), col = static_cast<uint16_t>(i % 80 + 1);
-    entry::AddStringField(screen, "", row, col, "", row, col, 1, 0, nullptr, values[i].Var());
+    bfentry::entry::AddStringField(screen, "", row, col, "", row, col, 1, 0, nullptr, values[i].Var());
   }
 
-  entry::engine.GetKeyHook = &NextMoveKey;
+  bfentry::entry::engine.GetKeyHook = &NextMoveKey;
   move_state = &state;
-  const uint8_t code = entry::EditScreen(screen, 0, false);
+  const uint8_t code = bfentry::entry::EditScreen(screen, 0, false);
   move_state = nullptr;
-  if (code != entry::cmdQuit) state.SkipWithError("the screen did not end by Esc");
+  if (code != bfentry::entry::cmdQuit) state.SkipWithError("the screen did not end by Esc");
 
-  entry::DisposeEntryScreen(screen);
-  con::Install(previous);
-  entry::ResetEngineState();
+  bfentry::entry::DisposeEntryScreen(screen);
+  bfentry::con::Install(previous);
+  bfentry::entry::ResetEngineState();
 }
 BENCHMARK(BM_FieldMove)->Arg(14)->Arg(1999)->Unit(benchmark::kNanosecond);
 

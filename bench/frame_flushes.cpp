@@ -21,29 +21,29 @@
 
 namespace {
 
-class FlushingConsole : public con::MemoryConsole {
+class FlushingConsole : public bfentry::con::MemoryConsole {
  public:
-  explicit FlushingConsole(const con::TermCaps& caps) : caps_(caps) {}
+  explicit FlushingConsole(const bfentry::con::TermCaps& caps) : caps_(caps) {}
   size_t Show() {
     out_.clear();
-    if (con::EncodeChanges(caps_, ComposeFrame(), shown_, out_)) FrameShown();
+    if (bfentry::con::EncodeChanges(caps_, ComposeFrame(), shown_, out_)) FrameShown();
     return out_.size();
   }
 
  private:
-  const con::TermCaps& caps_;
-  con::TermScreen shown_;
+  const bfentry::con::TermCaps& caps_;
+  bfentry::con::TermScreen shown_;
   std::string out_;
 };
 
 // A screen like a form page: a title, prompts, fields in their colour.
-void DrawPage(con::Console& c, char fill) {
-  c.WriteText(1, 1, con::Centre("Membership application", 80), 0x1F);
+void DrawPage(bfentry::con::Console& c, char fill) {
+  c.WriteText(1, 1, bfentry::con::Centre("Membership application", 80), 0x1F);
   for (int r = 3; r <= 23; r += 2) {
     c.WriteText(r, 3, "Prompt of a field:", 0x07);
     c.WriteRepeat(r, 25, static_cast<uint8_t>(fill), 30, 0x70);
   }
-  c.WriteText(25, 1, con::PadRight(" F1 Help  Esc Save", 80), 0x30);
+  c.WriteText(25, 1, bfentry::con::PadRight(" F1 Help  Esc Save", 80), 0x30);
 }
 
 }  // namespace
@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
   }
   const std::string kind = argv[1];
   const long count = std::strtol(argv[2], nullptr, 10);
-  con::TerminfoEntry entry;
+  bfentry::con::TerminfoEntry entry;
   std::string error;
-  if (!con::ReadTerminfo("xterm-256color", entry, error)) {
+  if (!bfentry::con::ReadTerminfo("xterm-256color", entry, error)) {
     std::fprintf(stderr, "frame_flushes: %s\n", error.c_str());
     return 1;
   }

@@ -13,26 +13,26 @@
 namespace {
 
 // The key source of the benchmark: cycles through `script` without end.
-std::vector<entry::KeyWord> script;
+std::vector<bfentry::entry::KeyWord> script;
 size_t next_key = 0;
 
-entry::KeyWord ScriptedKey() {
-  entry::KeyWord k = script[next_key];
+bfentry::entry::KeyWord ScriptedKey() {
+  bfentry::entry::KeyWord k = script[next_key];
   if (++next_key == script.size()) next_key = 0;
   return k;
 }
 
 // `keys` must make whole commands, so every call starts a fresh sequence.
-void ReadCommands(benchmark::State& state, std::vector<entry::KeyWord> keys, int commands) {
-  entry::ResetEngineState();
-  entry::AddCommand(entry::cmdUser1, 1, 0x3000, 0);
-  entry::AddCommand(entry::cmdUser2, 1, 0x3C00, 0);
+void ReadCommands(benchmark::State& state, std::vector<bfentry::entry::KeyWord> keys, int commands) {
+  bfentry::entry::ResetEngineState();
+  bfentry::entry::AddCommand(bfentry::entry::cmdUser1, 1, 0x3000, 0);
+  bfentry::entry::AddCommand(bfentry::entry::cmdUser2, 1, 0x3C00, 0);
   script = std::move(keys);
   next_key = 0;
-  entry::KeyWord last = 0;
+  bfentry::entry::KeyWord last = 0;
   for (auto _ : state) {
     for (int i = 0; i < commands; ++i) {
-      uint8_t cmd = entry::ReadCommand(entry::engine.KeyCommandTable.data(), &ScriptedKey, last);
+      uint8_t cmd = bfentry::entry::ReadCommand(bfentry::entry::engine.KeyCommandTable.data(), &ScriptedKey, last);
       benchmark::DoNotOptimize(cmd);
     }
   }

@@ -8,14 +8,14 @@
 
 namespace {
 
-using entry::PStr;
+using bfentry::entry::PStr;
 
 void BM_FormatNumber(benchmark::State& state) {
   const PStr picture("999,999.99");
   const PStr value("-1234.5");
   PStr display;
   for (auto _ : state) {
-    entry::FormatValue(picture, value, display, 0);
+    bfentry::entry::FormatValue(picture, value, display, 0);
     benchmark::DoNotOptimize(display);
   }
 }
@@ -26,7 +26,7 @@ void BM_FormatFloatingCurrency(benchmark::State& state) {
   const PStr value("-1234.5");
   PStr display;
   for (auto _ : state) {
-    entry::FormatValue(picture, value, display, 0);
+    bfentry::entry::FormatValue(picture, value, display, 0);
     benchmark::DoNotOptimize(display);
   }
 }
@@ -37,9 +37,9 @@ BENCHMARK(BM_FormatFloatingCurrency);
 void BM_ReformatInPlace(benchmark::State& state) {
   const PStr picture("999,999.99");
   PStr buf;
-  entry::FormatValue(picture, PStr("-1234.5"), buf, 0);
+  bfentry::entry::FormatValue(picture, PStr("-1234.5"), buf, 0);
   for (auto _ : state) {
-    entry::FormatValue(picture, buf, buf, 0);
+    bfentry::entry::FormatValue(picture, buf, buf, 0);
     benchmark::DoNotOptimize(buf);
   }
 }
@@ -48,10 +48,10 @@ BENCHMARK(BM_ReformatInPlace);
 void BM_StripPicture(benchmark::State& state) {
   const PStr picture("$$$$$$9,999.99");
   PStr source;
-  entry::FormatValue(picture, PStr("-1234.5"), source, 0);
+  bfentry::entry::FormatValue(picture, PStr("-1234.5"), source, 0);
   PStr result;
   for (auto _ : state) {
-    entry::StripPicture(picture, source, result);
+    bfentry::entry::StripPicture(picture, source, result);
     benchmark::DoNotOptimize(result);
   }
 }
@@ -66,7 +66,7 @@ void BM_FormatLongPicture(benchmark::State& state) {
   for (int i = 1; i <= n / 2; ++i) value.Append('7');
   PStr display;
   for (auto _ : state) {
-    entry::FormatValue(picture, value, display, 0);
+    bfentry::entry::FormatValue(picture, value, display, 0);
     benchmark::DoNotOptimize(display);
   }
   state.SetComplexityN(n);

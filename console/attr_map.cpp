@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "console/attr_map.h"
 
-namespace con {
+namespace bfentry::con {
 
 int PcToAnsiColour(int pc) {
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -73,4 +73,4 @@ std::string SgrFor(uint8_t attr, int colours) {
   return s;
 }
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace con {
+namespace bfentry::con {
 
 struct TermColour {
   // Attribute 0x07, the start-up attribute, stands for the terminal's own
@@ -47,4 +47,4 @@ TermColour MapPcAttr(uint8_t attr, int colours);
 // for text written outside the screen manager.
 std::string SgrFor(uint8_t attr, int colours);
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace con {
+namespace bfentry::con {
 
 // The least quiet between two tones that ring apart, in milliseconds.
 inline constexpr int64_t kBellBurstGapMs = 100;
@@ -32,4 +32,4 @@ class BellBursts {
   int64_t quiet_from_ = 0;  // a tone asked for from then on rings
 };
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -8,7 +8,7 @@
 #include "console/attr_map.h"
 #include "console/cp437.h"
 
-namespace con {
+namespace bfentry::con {
 
 namespace {
 
@@ -457,4 +457,4 @@ bool EncodeChanges(const TermCaps& caps, const PhysicalFrame& frame, TermScreen&
   return true;
 }
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -26,7 +26,7 @@
 #include "screen_layout.h"
 #include "terminfo.h"
 
-namespace con {
+namespace bfentry::con {
 
 // What the encoder knows the terminal shows.  A fresh one (rows 0) stands
 // for an unknown screen: the next frame starts by clearing it.
@@ -61,4 +61,4 @@ bool EncodeChanges(const TermCaps& caps, const PhysicalFrame& frame, TermScreen&
 // terminal; empty when nothing changes.
 std::string SgrChange(const TermCaps& caps, int from, int to);
 
-}  // namespace con
+}  // namespace bfentry::con

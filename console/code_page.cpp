@@ -8,7 +8,7 @@
 
 #include "console/cp437.h"
 
-namespace con {
+namespace bfentry::con {
 
 namespace {
 
@@ -194,4 +194,4 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
   return out;
 }
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -33,7 +33,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace con {
+namespace bfentry::con {
 
 class CodePage {
  public:
@@ -92,4 +92,4 @@ class CodePage {
 // A character for a message: itself where it shows, else "U+XXXX".
 std::string DescribeCharacter(char32_t ch);
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace con {
+namespace bfentry::con {
 
 using KeyWord = uint16_t;  // scan code high byte, character low byte
 
@@ -199,4 +199,4 @@ Console* Install(Console* c);
 std::string PadRight(std::string_view s, int width);
 std::string Centre(std::string_view s, int width);
 
-}  // namespace con
+}  // namespace bfentry::con

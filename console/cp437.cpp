@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-namespace con {
+namespace bfentry::con {
 
 namespace {
 
@@ -182,4 +182,4 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i) {
   return cp;
 }
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-namespace con {
+namespace bfentry::con {
 
 // The glyph of a CP437 byte as a Unicode code point.  0x00 shows as a blank,
 // as on the PC.
@@ -40,4 +40,4 @@ bool Cp437IsLetter(uint8_t byte);
 // Unicode: box drawing becomes + - |, shades #, the rest '?'.
 char Cp437AsciiFallback(uint8_t byte);
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace con {
+namespace bfentry::con {
 
 namespace {
 Console* g_current = nullptr;
@@ -204,4 +204,4 @@ std::string GridConsole::RowAttrs(int row) const {
   return s;
 }
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -13,7 +13,7 @@
 #include "console.h"
 #include "screen_layout.h"
 
-namespace con {
+namespace bfentry::con {
 
 class GridConsole : public Console {
  public:
@@ -149,4 +149,4 @@ class GridConsole : public Console {
   PhysicalFrame frame_;
 };
 
-}  // namespace con
+}  // namespace bfentry::con

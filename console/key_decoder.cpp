@@ -13,7 +13,7 @@
 
 #include "console/key_tables_internal.h"
 
-namespace con {
+namespace bfentry::con {
 
 namespace {
 
@@ -541,4 +541,4 @@ std::deque<DecodedInput> DecodeAll(std::string_view bytes, DecoderOptions option
   return std::move(d.output());
 }
 
-}  // namespace con
+}  // namespace bfentry::con

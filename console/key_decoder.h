@@ -34,7 +34,7 @@
 
 #include "console.h"
 
-namespace con {
+namespace bfentry::con {
 
 // Key word of a plain character as a US PC keyboard gives it; defined with
 // the memory console, which types characters the same way.
@@ -152,4 +152,4 @@ std::deque<DecodedInput> DecodeAll(std::string_view bytes, DecoderOptions option
 // A short human name of a key word ("Ctrl-Left", "F2", "Alt-B", "'Z'").
 std::string DescribeKeyWord(KeyWord k);
 
-}  // namespace con
+}  // namespace bfentry::con

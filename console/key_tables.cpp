@@ -11,7 +11,7 @@
 
 #include "console/cp437.h"
 
-namespace con {
+namespace bfentry::con {
 
 namespace keytab {
 
@@ -293,4 +293,4 @@ std::string DescribeKeyWord(KeyWord k) {
   return buf;
 }
 
-}  // namespace con
+}  // namespace bfentry::con

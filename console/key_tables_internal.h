@@ -9,7 +9,7 @@
 
 #include "key_decoder.h"
 
-namespace con::keytab {
+namespace bfentry::con::keytab {
 
 constexpr KeyWord kNone = 0xFFFF;  // no PC key word: the input is dropped
 
@@ -53,4 +53,4 @@ KeyWord LinuxConsoleFKey(uint8_t letter);
 // An application keypad key by its SS3 final byte, or kNone.
 KeyWord Ss3KeypadWord(uint8_t final);
 
-}  // namespace con::keytab
+}  // namespace bfentry::con::keytab

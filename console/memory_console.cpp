@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-namespace con {
+namespace bfentry::con {
 
 KeyWord CharKey(uint8_t ch) {
   // US layout scan codes for the printable ASCII range and the controls
@@ -116,4 +116,4 @@ void* MemoryConsole::Allocate(size_t size) {
   return GridConsole::Allocate(size);
 }
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -19,7 +19,7 @@
 
 #include "grid_console.h"
 
-namespace con {
+namespace bfentry::con {
 
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("scripted keys ran out") {}
@@ -123,4 +123,4 @@ class MemoryConsole : public GridConsole {
 // the high byte); characters without a key of their own get scan code 0.
 KeyWord CharKey(uint8_t ch);
 
-}  // namespace con
+}  // namespace bfentry::con

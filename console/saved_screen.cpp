@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace con {
+namespace bfentry::con {
 
 SavedScreen::SavedScreen(const Console& c)
     : x_(c.WhereX()), y_(c.WhereY()), shape_(c.CursorShape()), attr_(c.TextAttr()) {
@@ -23,4 +23,4 @@ void SavedScreen::PutBack(Console& c) const {
   c.SetCursorShape(shape_);
 }
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -9,7 +9,7 @@
 
 #include "console.h"
 
-namespace con {
+namespace bfentry::con {
 
 class SavedScreen {
  public:
@@ -24,4 +24,4 @@ class SavedScreen {
   uint8_t attr_;
 };
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace con {
+namespace bfentry::con {
 
 namespace {
 constexpr int kCols = Console::kCols, kRows = Console::kRows;
@@ -157,4 +157,4 @@ void ScreenLayout::ComposeNotice(int rows, int cols, int need_rows, bool whole,
   }
 }
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -29,7 +29,7 @@
 
 #include "console.h"
 
-namespace con {
+namespace bfentry::con {
 
 // Columns [lo, hi) of a row (0-based); empty when lo >= hi.
 struct ColumnSpan {
@@ -146,4 +146,4 @@ class ScreenLayout {
   std::string hint_;
 };
 
-}  // namespace con
+}  // namespace bfentry::con

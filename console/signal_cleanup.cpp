@@ -5,7 +5,7 @@
 #include <csignal>
 #include <unistd.h>
 
-namespace con {
+namespace bfentry::con {
 
 namespace {
 
@@ -38,4 +38,4 @@ void RemoveRegisteredFile() {
   ::unlink(path);
 }
 
-}  // namespace con
+}  // namespace bfentry::con

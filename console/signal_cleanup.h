@@ -8,7 +8,7 @@
 // make.  One name at a time: a new registration replaces the previous one.
 #pragma once
 
-namespace con {
+namespace bfentry::con {
 
 // Longest name that can be registered, terminating NUL excluded.
 inline constexpr unsigned long kMaxCleanupPath = 4095;
@@ -24,4 +24,4 @@ void ForgetFileToRemoveOnSignal();
 // Removes the registered file, if any, and forgets it.
 void RemoveRegisteredFile();
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -19,7 +19,7 @@
 
 #include "console/terminal_internal.h"
 
-namespace con {
+namespace bfentry::con {
 
 namespace term {
 
@@ -270,4 +270,4 @@ std::unique_ptr<GridConsole> OpenTerminalConsole(std::string& error) {
   return OpenTerminal(error);
 }
 
-}  // namespace con
+}  // namespace bfentry::con

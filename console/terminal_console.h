@@ -17,7 +17,7 @@
 #include "grid_console.h"
 #include "key_decoder.h"
 
-namespace con {
+namespace bfentry::con {
 
 class TerminalConsole : public GridConsole {
  public:
@@ -43,4 +43,4 @@ class TerminalConsole : public GridConsole {
 std::unique_ptr<TerminalConsole> OpenTerminal(std::string& error);
 std::unique_ptr<GridConsole> OpenTerminalConsole(std::string& error);
 
-}  // namespace con
+}  // namespace bfentry::con

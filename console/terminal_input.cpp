@@ -21,7 +21,7 @@
 
 #include "console/terminal_internal.h"
 
-namespace con::term {
+namespace bfentry::con::term {
 
 int64_t NowMs() {
   struct timespec ts;
@@ -217,4 +217,4 @@ void UnixTerminal::Delay(unsigned ms) {
   }
 }
 
-}  // namespace con::term
+}  // namespace bfentry::con::term

@@ -32,7 +32,7 @@
 #include "cell_encoder.h"
 #include "terminal_console.h"
 
-namespace con::term {
+namespace bfentry::con::term {
 
 // ---------------------------------------------------------------------------
 // What the signal handlers need, prepared in advance: they may only make
@@ -272,4 +272,4 @@ class UnixTerminal final : public TerminalConsole {
 // The one open terminal console, or nullptr.
 extern UnixTerminal* g_open;
 
-}  // namespace con::term
+}  // namespace bfentry::con::term

@@ -12,7 +12,7 @@
 
 #include "console/terminal_internal.h"
 
-namespace con::term {
+namespace bfentry::con::term {
 
 void UnixTerminal::MakeRawSettings() {
   // Raw mode: every byte as it comes, no echo, and no key raises a signal
@@ -142,4 +142,4 @@ void UnixTerminal::Resumed() {
   Resized();  // the window may have changed while we were stopped
 }
 
-}  // namespace con::term
+}  // namespace bfentry::con::term

@@ -17,7 +17,7 @@
 #include "console/cp437.h"
 #include "console/terminal_internal.h"
 
-namespace con::term {
+namespace bfentry::con::term {
 
 namespace {
 
@@ -228,4 +228,4 @@ void UnixTerminal::ReprintGrid() {
   WriteAll(g_sig.out_fd, out.data(), out.size());
 }
 
-}  // namespace con::term
+}  // namespace bfentry::con::term

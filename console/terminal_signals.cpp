@@ -44,7 +44,7 @@
 extern "C" void __asan_on_error() { con::term::RestoreFromSignal(); }
 #endif
 
-namespace con::term {
+namespace bfentry::con::term {
 
 SignalShared g_sig;
 
@@ -360,4 +360,4 @@ void UnixTerminal::HandleSignals() {
   }
 }
 
-}  // namespace con::term
+}  // namespace bfentry::con::term

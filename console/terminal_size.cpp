@@ -15,7 +15,7 @@
 
 #include "console/terminal_internal.h"
 
-namespace con::term {
+namespace bfentry::con::term {
 
 namespace {
 constexpr int64_t kResizeStillMs = 15;
@@ -65,4 +65,4 @@ void UnixTerminal::Flush() {
   SendFrame(ComposeFrame());
 }
 
-}  // namespace con::term
+}  // namespace bfentry::con::term

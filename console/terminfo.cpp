@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace con {
+namespace bfentry::con {
 
 namespace {
 
@@ -332,4 +332,4 @@ bool ReadTerminfo(const char* term, TerminfoEntry& entry, std::string& error, un
   return true;
 }
 
-}  // namespace con
+}  // namespace bfentry::con

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace con {
+namespace bfentry::con {
 
 // One parameterised capability (up to two parameters).
 struct ParamCap {
@@ -100,4 +100,4 @@ std::string Expand(const ParamCap& cap, int p1, int p2 = 0);
 size_t ExpandedSize(const ParamCap& cap, int p1, int p2 = 0);
 void AppendExpanded(std::string& out, const ParamCap& cap, int p1, int p2 = 0);
 
-}  // namespace con
+}  // namespace bfentry::con

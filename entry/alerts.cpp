@@ -5,7 +5,7 @@
 #include "entry/screen.h"
 #include "entry/state.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 void Beep() {
   con::Console& c = con::Get();
@@ -19,4 +19,4 @@ void ReportError(EntryScreen& screen, uint8_t number, const PStr& message) {
   else Beep();
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

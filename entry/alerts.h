@@ -11,7 +11,7 @@
 
 #include "pstring.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 struct EntryScreen;
 
@@ -35,4 +35,4 @@ void Beep();
 // the caller carries on.
 void ReportError(EntryScreen& screen, uint8_t number, const PStr& message);
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -5,7 +5,7 @@
 
 #include "entry/state.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 int EditLayout::RunStart(int p) const {
   int s = std::clamp(p, 0, Length);
@@ -123,4 +123,4 @@ void AlignDecimal(const EditLayout& layout, PStr& text, bool integer_part, bool 
   }
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

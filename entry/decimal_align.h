@@ -16,7 +16,7 @@
 #include "picture.h"
 #include "pstring.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 struct EditLayout {
   EditMask Mask{};        // the picture's edit mask plus "$" and "," positions
@@ -62,4 +62,4 @@ void PrepareFormattedText(const PStr& picture, const EditLayout& layout, PStr& t
 // whose position next to the point is not editable is left alone.
 void AlignDecimal(const EditLayout& layout, PStr& text, bool integer_part, bool fraction);
 
-}  // namespace entry
+}  // namespace bfentry::entry

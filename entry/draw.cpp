@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "entry/state.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 namespace {
 
@@ -151,4 +151,4 @@ void DrawScreen(EntryScreen& screen) {
   if (screen.DrawHook != nullptr) screen.DrawHook(screen);
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -11,7 +11,7 @@
 #include "pstring.h"
 #include "screen.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 // Form coordinates (1-based, window-relative) to 1-based screen coordinates.
 void ToScreen(const EntryScreen& screen, int& row, int& col);
@@ -35,4 +35,4 @@ void DrawPromptAndField(EntryScreen& screen, EntryField* field);
 // hook.
 void DrawScreen(EntryScreen& screen);
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -9,7 +9,7 @@
 #include "entry/picture.h"
 #include "entry/string_editor.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 namespace {
 
@@ -391,4 +391,4 @@ EntryField* FindField(EntryScreen& screen, uint16_t number) {
   return f;
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

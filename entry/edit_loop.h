@@ -9,7 +9,7 @@
 
 #include "screen.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 // Runs `screen` from field `start_field` (0 when out of range; a skipped
 // field passes on to the next selectable one).  Returns the command that
@@ -24,4 +24,4 @@ uint8_t EditScreen(EntryScreen& screen, uint16_t start_field, bool read_only);
 // The field with that number, or nullptr; lookups start at TopField.
 EntryField* FindField(EntryScreen& screen, uint16_t number);
 
-}  // namespace entry
+}  // namespace bfentry::entry

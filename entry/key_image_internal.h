@@ -12,7 +12,7 @@
 
 #include "keys.h"
 
-namespace entry::keyimage {
+namespace bfentry::entry::keyimage {
 
 // One key of a binding as the table stores it: a character is one byte, an
 // extended key two (0, then its scan code).
@@ -97,4 +97,4 @@ constexpr bool PrefixFree(const Binding (&bindings)[N]) {
   return true;
 }
 
-}  // namespace entry::keyimage
+}  // namespace bfentry::entry::keyimage

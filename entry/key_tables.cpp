@@ -10,7 +10,7 @@
 #include "entry/keys.h"
 #include "entry/state.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 namespace {
 
@@ -218,4 +218,4 @@ std::vector<KeyListLine> DescribeKeyTable(const uint8_t* table, KeyActionHook ho
   return lines;
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

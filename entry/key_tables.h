@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace entry {
+namespace bfentry::entry {
 
 enum class KeyTable : uint8_t {
   kEngine,      // the engine's own table
@@ -57,4 +57,4 @@ std::vector<KeyListLine> DescribeKeyTable(const uint8_t* table, KeyActionHook ho
 // for a pseudo-key.
 std::string KeySequenceName(const uint8_t* key_bytes, int length);
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace entry {
+namespace bfentry::entry {
 
 namespace {
 
@@ -342,4 +342,4 @@ bool AddCommand(uint8_t command, int key_count, KeyWord key1, KeyWord key2) {
   return true;
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -14,7 +14,7 @@
 
 #include "state.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 enum CommandCode : uint8_t {
   cmdNone = 0,
@@ -112,4 +112,4 @@ uint8_t ReadCommand(const uint8_t* table, KeyHook get_key, KeyWord& key_word);
 // no room left in the 240 bytes.
 bool AddCommand(uint8_t command, int key_count, KeyWord key1, KeyWord key2);
 
-}  // namespace entry
+}  // namespace bfentry::entry

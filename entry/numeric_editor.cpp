@@ -11,7 +11,7 @@
 #include "entry/state.h"
 #include "entry/string_editor.h"
 
-namespace entry {
+namespace bfentry::entry {
 namespace {
 
 class NumberEditor {
@@ -374,4 +374,4 @@ uint8_t EditNumericField(EntryScreen& screen, EntryField& field) {
   return editor.Run();
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -11,7 +11,7 @@
 #include "keys.h"
 #include "screen.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 // Commands honoured on a screen that may be edited: cmdChar, cmdRestore, the
 // movements and the three deletions that make sense for a number, and every
@@ -26,4 +26,4 @@ inline constexpr CommandSet NumberEditCommands =
 // number is committed and accepted) and its modified mark (Options2 0x0080).
 uint8_t EditNumericField(EntryScreen& screen, EntryField& field);
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -6,7 +6,7 @@
 #include "console/cp437.h"
 #include "entry/state.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 namespace {
 
@@ -366,4 +366,4 @@ void MeasureNumber(const PStr& picture, uint16_t& width, uint16_t& decimals,
   width = static_cast<uint16_t>(w);
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -12,7 +12,7 @@
 
 #include "pstring.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 // One flag per picture position 1..255 (index 0 unused); true marks an edit
 // position; positions beyond the picture are false.
@@ -51,4 +51,4 @@ void MeasureNumber(const PStr& picture, uint16_t& width, uint16_t& decimals,
 void TrimBlanks(PStr& s);
 void TrimTrailingZeros(PStr& s);
 
-}  // namespace entry
+}  // namespace bfentry::entry

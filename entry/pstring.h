@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace entry {
+namespace bfentry::entry {
 
 class PStr {
  public:
@@ -130,4 +130,4 @@ struct ShortString {
   void Assign(std::string_view s) { Var().Assign(s); }
 };
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -9,7 +9,7 @@
 #include "entry/alerts.h"
 #include "entry/picture.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 namespace {
 
@@ -218,4 +218,4 @@ void SetRequiredOption(bool on) { SetOptionBits(foRequired, on); }
 
 void SetWrapMode(EntryScreen& screen, uint8_t mode) { screen.WrapMode = mode; }
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -16,7 +16,7 @@
 #include "pstring.h"
 #include "state.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 // FieldOptions bits.
 enum : uint16_t {
@@ -153,4 +153,4 @@ void SetRequiredOption(bool on);
 
 void SetWrapMode(EntryScreen& screen, uint8_t mode);
 
-}  // namespace entry
+}  // namespace bfentry::entry

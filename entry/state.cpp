@@ -3,7 +3,7 @@
 
 #include "entry/keys.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 EngineState engine;
 
@@ -29,4 +29,4 @@ KeyWord ReadKeyFromHook() {
   return engine.GetKeyHook ? engine.GetKeyHook() : con::Get().ReadKey();
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -12,7 +12,7 @@
 #include "../console/console.h"
 #include "pstring.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 struct EntryScreen;
 struct EntryField;
@@ -83,4 +83,4 @@ void ResetEngineState();
 // empty, the console's read-key operation.
 KeyWord ReadKeyFromHook();
 
-}  // namespace entry
+}  // namespace bfentry::entry

@@ -10,7 +10,7 @@
 #include "entry/draw.h"
 #include "entry/picture.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 namespace {
 
@@ -587,4 +587,4 @@ void SwapStrings(PStr& a, PStr& b) {
   std::memcpy(b.Bytes(), tmp, n);
 }
 
-}  // namespace entry
+}  // namespace bfentry::entry

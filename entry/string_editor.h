@@ -12,7 +12,7 @@
 #include "keys.h"
 #include "screen.h"
 
-namespace entry {
+namespace bfentry::entry {
 
 // The line-editor commands (47, 48) are honoured as their neighbours are:
 // deleting only where editing is allowed, moving on everywhere.
@@ -61,4 +61,4 @@ class FieldEditSession {
   bool saved_insert_;
 };
 
-}  // namespace entry
+}  // namespace bfentry::entry

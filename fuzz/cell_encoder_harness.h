@@ -41,18 +41,18 @@ inline constexpr const char* kTerms[] = {"xterm-256color", "xterm", "screen", "t
 inline constexpr int kTermCount = sizeof kTerms / sizeof kTerms[0];
 
 // The entry for kTerms[index], read once; utf8 off gives the ASCII stand-ins.
-inline const con::TermCaps* Caps(int index, bool utf8) {
-  static std::map<int, std::unique_ptr<con::TermCaps>> cache;
+inline const bfentry::con::TermCaps* Caps(int index, bool utf8) {
+  static std::map<int, std::unique_ptr<bfentry::con::TermCaps>> cache;
   int key = index * 2 + (utf8 ? 1 : 0);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second.get();
-  con::TerminfoEntry entry;
+  bfentry::con::TerminfoEntry entry;
   std::string error;
-  if (!con::ReadTerminfo(kTerms[index], entry, error)) return nullptr;
+  if (!bfentry::con::ReadTerminfo(kTerms[index], entry, error)) return nullptr;
   entry.caps.utf8 = utf8;
   entry.caps.exact_cursor_cell = std::string(kTerms[index]) == "linux";
-  auto caps = std::make_unique<con::TermCaps>(entry.caps);
-  const con::TermCaps* p = caps.get();
+  auto caps = std::make_unique<bfentry::con::TermCaps>(entry.caps);
+  const bfentry::con::TermCaps* p = caps.get();
   cache[key] = std::move(caps);
   return p;
 }
@@ -100,7 +100,7 @@ inline std::string Escaped(const std::string& bytes) {
 }
 
 // "" when libvterm shows `frame`, else what differs first.
-inline std::string Compare(VTerm* vt, const con::PhysicalFrame& frame, const con::TermCaps& caps,
+inline std::string Compare(VTerm* vt, const bfentry::con::PhysicalFrame& frame, const bfentry::con::TermCaps& caps,
                            const std::string& term) {
   VTermScreen* screen = vterm_obtain_screen(vt);
   VTermState* state = vterm_obtain_state(vt);
@@ -115,14 +115,14 @@ inline std::string Compare(VTerm* vt, const con::PhysicalFrame& frame, const con
   }
   for (int r = 0; r < frame.rows; ++r) {
     for (int c = 0; c < frame.cols; ++c) {
-      const con::Cell want = frame.cells[static_cast<size_t>(r * frame.cols + c)];
+      const bfentry::con::Cell want = frame.cells[static_cast<size_t>(r * frame.cols + c)];
       VTermScreenCell got{};
       vterm_screen_get_cell(screen, VTermPos{r, c}, &got);
-      con::TermColour t = con::MapPcAttr(want.attr, caps.colours);
+      bfentry::con::TermColour t = bfentry::con::MapPcAttr(want.attr, caps.colours);
       int fg = t.terminal_default ? -1 : t.fg, bg = t.terminal_default ? -1 : t.bg;
       int got_fg = ColourKey(got.fg, true), got_bg = ColourKey(got.bg, false);
-      char32_t cp = caps.utf8 ? con::Cp437ToUnicode(want.ch)
-                              : static_cast<char32_t>(want.ch == 0 ? ' ' : con::Cp437AsciiFallback(want.ch));
+      char32_t cp = caps.utf8 ? bfentry::con::Cp437ToUnicode(want.ch)
+                              : static_cast<char32_t>(want.ch == 0 ? ' ' : bfentry::con::Cp437AsciiFallback(want.ch));
       bool exact = caps.exact_cursor_cell && r == frame.cursor_row - 1 && c == frame.cursor_col - 1;
       bool blank = want.ch == 0x00 || want.ch == 0x20 || want.ch == 0xFF;
       if (blank && !exact && !t.reverse) {
@@ -164,7 +164,7 @@ inline uint8_t PickChar(Reader& in) {
 }
 
 // Cell (row, col), 0-based.
-inline con::Cell& At(con::PhysicalFrame& f, int row, int col) {
+inline bfentry::con::Cell& At(bfentry::con::PhysicalFrame& f, int row, int col) {
   return f.cells[static_cast<size_t>(row * f.cols + col)];
 }
 
@@ -174,17 +174,17 @@ inline std::string Run(const uint8_t* data, size_t size) {
   int head = in.Next();
   int index = head % kTermCount;
   bool utf8 = (head / kTermCount) % 4 != 3;
-  const con::TermCaps* caps = Caps(index, utf8);
+  const bfentry::con::TermCaps* caps = Caps(index, utf8);
   if (caps == nullptr) return std::string("no terminfo entry for ") + kTerms[index];
   const std::string term = std::string(kTerms[index]) + (utf8 ? "" : " (ASCII)");
 
-  con::PhysicalFrame frame;
+  bfentry::con::PhysicalFrame frame;
   frame.rows = 25;
   frame.cols = 80;
-  frame.cells.assign(25 * 80, con::Cell{});
+  frame.cells.assign(25 * 80, bfentry::con::Cell{});
   frame.cursor_row = frame.cursor_col = 1;
-  frame.changed.assign(25, con::ColumnSpan{});
-  con::TermScreen shown;
+  frame.changed.assign(25, bfentry::con::ColumnSpan{});
+  bfentry::con::TermScreen shown;
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt(vterm_new(frame.rows, frame.cols), vterm_free);
   vterm_set_utf8(vt.get(), 1);
   vterm_screen_reset(vterm_obtain_screen(vt.get()), 1);
@@ -195,7 +195,7 @@ inline std::string Run(const uint8_t* data, size_t size) {
   auto mark = [&](int row, int from, int to) { frame.Mark(row, from, std::min(to, frame.cols)); };
   auto flush = [&]() -> std::string {
     std::string bytes;
-    con::EncodeChanges(*caps, frame, shown, bytes);
+    bfentry::con::EncodeChanges(*caps, frame, shown, bytes);
     frame.ClearChanges();
     vterm_input_write(vt.get(), bytes.data(), bytes.size());
     std::string error = Compare(vt.get(), frame, *caps, term);
@@ -213,7 +213,7 @@ inline std::string Run(const uint8_t* data, size_t size) {
         int len = 1 + in.Below(24);
         uint8_t attr = PickAttr(in);
         for (int i = 0; i < len && col + i < frame.cols; ++i)
-          At(frame, row, col + i) = con::Cell{op == 0 ? PickChar(in) : static_cast<uint8_t>(' '), attr};
+          At(frame, row, col + i) = bfentry::con::Cell{op == 0 ? PickChar(in) : static_cast<uint8_t>(' '), attr};
         mark(row, col, col + len);
         break;
       }
@@ -232,7 +232,7 @@ inline std::string Run(const uint8_t* data, size_t size) {
       case 5: {  // typing: a character at the cursor, which moves on
         if (frame.cursor_row == 0) break;
         uint8_t ch = op == 4 ? PickChar(in) : static_cast<uint8_t>(' ');
-        At(frame, frame.cursor_row - 1, frame.cursor_col - 1) = con::Cell{ch, PickAttr(in)};
+        At(frame, frame.cursor_row - 1, frame.cursor_col - 1) = bfentry::con::Cell{ch, PickAttr(in)};
         mark(frame.cursor_row - 1, frame.cursor_col - 1, frame.cursor_col);
         if (frame.cursor_col < frame.cols) ++frame.cursor_col;
         break;
@@ -241,11 +241,11 @@ inline std::string Run(const uint8_t* data, size_t size) {
         // At least two columns: on a one-column screen libvterm keeps a
         // pending wrap across a CR that does not move the cursor.
         int rows = 1 + in.Below(40), cols = 2 + in.Below(120);
-        con::PhysicalFrame next;
+        bfentry::con::PhysicalFrame next;
         next.rows = rows;
         next.cols = cols;
-        next.cells.assign(static_cast<size_t>(rows * cols), con::Cell{});
-        next.changed.assign(static_cast<size_t>(rows), con::ColumnSpan{});
+        next.cells.assign(static_cast<size_t>(rows * cols), bfentry::con::Cell{});
+        next.changed.assign(static_cast<size_t>(rows), bfentry::con::ColumnSpan{});
         for (int r = 0; r < rows && r < frame.rows; ++r)
           for (int c = 0; c < cols && c < frame.cols; ++c) At(next, r, c) = At(frame, r, c);
         next.cursor_row = std::min(frame.cursor_row, rows);  // 0 stays 0

@@ -66,7 +66,7 @@ inline std::string CheckDescription(const entry_form::Description& d) {
       return "name not a shell identifier: " + f.name;
     if (f.picture.empty() || f.picture.size() > 254) return "picture length out of range";
     bool editable = false;
-    for (char c : f.picture) editable |= entry::IsEditChar(static_cast<uint8_t>(c));
+    for (char c : f.picture) editable |= bfentry::entry::IsEditChar(static_cast<uint8_t>(c));
     if (!editable) return "picture without an edit position";
     if (f.value.size() > f.picture.size()) return "value longer than the picture";
     if (f.width < 1 || f.width > static_cast<int>(f.picture.size())) return "width out of range";

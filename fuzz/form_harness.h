@@ -51,17 +51,17 @@ struct InvariantBroken : std::runtime_error {
 // the next: a key counts as pressed only once the form waits or reads, so
 // the save question's discarding of typed-ahead keys never swallows the
 // rest of the script.  `check` runs before every key is handed out.
-class TypistConsole : public con::MemoryConsole {
+class TypistConsole : public bfentry::con::MemoryConsole {
  public:
   explicit TypistConsole(void (*check)()) : check_(check) {}
 
   bool KeyPressed() override { return pressed_; }
   void WaitForInput() override {
     if (pressed_) return;
-    if (PendingKeys() == 0) throw con::ScriptExhausted();
+    if (PendingKeys() == 0) throw bfentry::con::ScriptExhausted();
     pressed_ = true;
   }
-  con::KeyWord ReadKey() override {
+  bfentry::con::KeyWord ReadKey() override {
     WaitForInput();
     check_();
     pressed_ = false;
@@ -76,7 +76,7 @@ class TypistConsole : public con::MemoryConsole {
 // One member of a record with the width of its field, in screen order (the
 // order of the slot markers, not that of the record's members).
 struct Member {
-  const entry::StrVar var;
+  const bfentry::entry::StrVar var;
   const int width;
 };
 
@@ -147,13 +147,13 @@ inline void CheckRecords() {
 inline std::array<bool, 14> loaded{};
 
 inline void CheckScreen() {
-  entry::EntryScreen& s = app::ApplicationScreen;
+  bfentry::entry::EntryScreen& s = app::ApplicationScreen;
   if (s.FieldCount != 14) Broken("FieldCount " + std::to_string(s.FieldCount));
-  if (s.CurFieldNum >= s.FieldCount && s.CurFieldNum != entry::kNoCurrentField)
+  if (s.CurFieldNum >= s.FieldCount && s.CurFieldNum != bfentry::entry::kNoCurrentField)
     Broken("CurFieldNum " + std::to_string(s.CurFieldNum));
   const auto members = ScreenOrder(app::CurrentRecord);
   int i = 0;
-  for (entry::EntryField* f = s.FirstField; f != nullptr; f = f->Next, ++i) {
+  for (bfentry::entry::EntryField* f = s.FirstField; f != nullptr; f = f->Next, ++i) {
     const auto at = [i] { return "field " + std::to_string(i); };
     if (i >= 14) Broken("more fields linked than FieldCount");
     if (f->Number != i) Broken(at() + " numbered " + std::to_string(f->Number));
@@ -172,9 +172,9 @@ inline void CheckScreen() {
   }
   if (i != s.FieldCount) Broken("fewer fields linked than FieldCount");
 
-  const con::Console& c = con::Get();
-  const entry::EntryField* f = s.CurField;
-  if (f && (c.CursorShape() & con::kCursorHidden) == 0 &&
+  const bfentry::con::Console& c = bfentry::con::Get();
+  const bfentry::entry::EntryField* f = s.CurField;
+  if (f && (c.CursorShape() & bfentry::con::kCursorHidden) == 0 &&
       (c.WhereY() != f->FieldRow || c.WhereX() < f->FieldCol ||
        c.WhereX() >= f->FieldCol + f->Width))
     Broken("cursor at row " + std::to_string(c.WhereY()) + ", column " +
@@ -250,17 +250,17 @@ inline int ScratchDirectory() {
 
 // Runs the form on `keys` from a fresh start; returns the first broken
 // invariant, or an empty string.
-inline std::string RunForm(const std::vector<con::KeyWord>& keys) {
+inline std::string RunForm(const std::vector<bfentry::con::KeyWord>& keys) {
   const int home = ::open(".", O_RDONLY | O_DIRECTORY);
   if (home < 0 || ::fchdir(ScratchDirectory()) != 0) {
     std::perror("working directory");
     std::abort();
   }
-  entry::ResetEngineState();
+  bfentry::entry::ResetEngineState();
   loaded = {};
   TypistConsole console(&CheckAfterKey);
-  for (con::KeyWord k : keys) console.PushKey(k);
-  con::Console* previous = con::Install(&console);
+  for (bfentry::con::KeyWord k : keys) console.PushKey(k);
+  bfentry::con::Console* previous = bfentry::con::Install(&console);
 
   std::string error;
   bool ended = false;
@@ -268,10 +268,10 @@ inline std::string RunForm(const std::vector<con::KeyWord>& keys) {
     const int code = app::RunApplication();
     ended = true;
     if (code != 0) error = "exit code " + std::to_string(code);
-  } catch (const con::ScriptExhausted&) {
+  } catch (const bfentry::con::ScriptExhausted&) {
   } catch (const InvariantBroken& e) {
     error = e.what();
-  } catch (const con::ExitCalled& e) {
+  } catch (const bfentry::con::ExitCalled& e) {
     error = "the form ended itself with code " + std::to_string(e.code);
   }
 
@@ -294,10 +294,10 @@ inline std::string RunForm(const std::vector<con::KeyWord>& keys) {
 
   // Whatever the run left: the screen's heap blocks (a run cut short by the
   // end of the script never reached the driver's disposal) and its files.
-  entry::DisposeEntryScreen(app::ApplicationScreen);
+  bfentry::entry::DisposeEntryScreen(app::ApplicationScreen);
   for (const std::string& name : ListDirectory()) ::unlink(name.c_str());
-  con::Install(previous);
-  entry::ResetEngineState();
+  bfentry::con::Install(previous);
+  bfentry::entry::ResetEngineState();
   if (::fchdir(home) != 0) std::abort();
   ::close(home);
   return error;
@@ -305,10 +305,10 @@ inline std::string RunForm(const std::vector<con::KeyWord>& keys) {
 
 // The fuzz input format: key words, two bytes each, little-endian; an odd
 // last byte is ignored.
-inline std::vector<con::KeyWord> KeysFromBytes(const uint8_t* data, size_t size) {
-  std::vector<con::KeyWord> keys(size / 2);
+inline std::vector<bfentry::con::KeyWord> KeysFromBytes(const uint8_t* data, size_t size) {
+  std::vector<bfentry::con::KeyWord> keys(size / 2);
   for (size_t i = 0; i < keys.size(); ++i)
-    keys[i] = static_cast<con::KeyWord>(data[2 * i] | data[2 * i + 1] << 8);
+    keys[i] = static_cast<bfentry::con::KeyWord>(data[2 * i] | data[2 * i + 1] << 8);
   return keys;
 }
 

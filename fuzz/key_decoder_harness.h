@@ -40,7 +40,7 @@ struct Burst {
 };
 
 struct Input {
-  con::DecoderOptions options;
+  bfentry::con::DecoderOptions options;
   std::vector<Burst> bursts;
 };
 
@@ -67,7 +67,7 @@ struct Broken : std::runtime_error {
 
 class Checker {
  public:
-  explicit Checker(const con::DecoderOptions& o) : decoder_(o) {}
+  explicit Checker(const bfentry::con::DecoderOptions& o) : decoder_(o) {}
 
   void Feed(const std::string& bytes, int64_t now) {
     // The backend waited for these bytes: a deadline passed in the wait
@@ -90,7 +90,7 @@ class Checker {
     if (out_ != fed_) throw Broken("bytes fed and bytes decoded differ at the end");
   }
 
-  const std::vector<con::DecodedInput>& inputs() const { return inputs_; }
+  const std::vector<bfentry::con::DecodedInput>& inputs() const { return inputs_; }
 
  private:
   // `round` 0: the first deadline passed since the last bytes; 1: the one
@@ -105,32 +105,32 @@ class Checker {
 
   void Drain() {
     while (decoder_.HasOutput()) {
-      con::DecodedInput in = decoder_.Pop();
+      bfentry::con::DecodedInput in = decoder_.Pop();
       out_ += in.bytes;
       if (fed_.compare(0, out_.size(), out_) != 0)
         throw Broken("decoded bytes are not the bytes fed (input " +
                      std::to_string(inputs_.size()) + ")");
-      if (in.kind == con::DecodedInput::kKey) {
+      if (in.kind == bfentry::con::DecodedInput::kKey) {
         if (in.bytes.empty()) throw Broken("a key from no bytes");
         const uint8_t ch = in.key & 0xFF;
         if (in_paste_ && (ch < 0x20 || ch == 0x7F))
           throw Broken("pasted bytes '" + in.bytes + "' gave the key " +
-                       con::DescribeKeyWord(in.key));
+                       bfentry::con::DescribeKeyWord(in.key));
       }
-      if (in.kind == con::DecodedInput::kPasteBegin) in_paste_ = true;
-      if (in.kind == con::DecodedInput::kPasteEnd) in_paste_ = false;
+      if (in.kind == bfentry::con::DecodedInput::kPasteBegin) in_paste_ = true;
+      if (in.kind == bfentry::con::DecodedInput::kPasteEnd) in_paste_ = false;
       inputs_.push_back(std::move(in));
     }
   }
 
-  con::KeyDecoder decoder_;
+  bfentry::con::KeyDecoder decoder_;
   std::string fed_, out_;
   bool in_paste_ = false;
-  std::vector<con::DecodedInput> inputs_;
+  std::vector<bfentry::con::DecodedInput> inputs_;
 };
 
-inline bool SameInputs(const std::vector<con::DecodedInput>& a,
-                       const std::deque<con::DecodedInput>& b) {
+inline bool SameInputs(const std::vector<bfentry::con::DecodedInput>& a,
+                       const std::deque<bfentry::con::DecodedInput>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].kind != b[i].kind || a[i].key != b[i].key || a[i].value != b[i].value ||
@@ -155,7 +155,7 @@ inline std::string Run(const uint8_t* data, size_t size) {
       all += b.bytes;
     }
     burst.Finish();
-    if (!SameInputs(burst.inputs(), con::DecodeAll(all, in.options)))
+    if (!SameInputs(burst.inputs(), bfentry::con::DecodeAll(all, in.options)))
       throw Broken("bursts at one moment decode unlike one burst");
   } catch (const Broken& e) {
     return e.what();

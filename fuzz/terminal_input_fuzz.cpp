@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_in_input = true;
   {
     std::string error;
-    std::unique_ptr<con::TerminalConsole> t = con::OpenTerminal(error);
+    std::unique_ptr<bfentry::con::TerminalConsole> t = bfentry::con::OpenTerminal(error);
     if (!t) Broken(error.c_str());
     for (size_t i = 0; i < size;) {
       const uint8_t op = data[i++];
@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           break;
         default:
           while (t->KeyPressed()) {
-            const con::DecodedInput d = t->ReadInput();
-            if (d.kind != con::DecodedInput::kKey) Broken("KeyPressed, but no key came");
+            const bfentry::con::DecodedInput d = t->ReadInput();
+            if (d.kind != bfentry::con::DecodedInput::kKey) Broken("KeyPressed, but no key came");
             if (d.bytes.empty()) Broken("a key without bytes");
             keyed += d.bytes.size();
             if (keyed > typed) Broken("the keys' bytes are more than those typed");

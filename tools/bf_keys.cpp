@@ -45,9 +45,9 @@ std::string Visible(const std::string& bytes) {
 // table does ("Ctrl-K D" for Ctrl-K then D, d or Ctrl-D).
 class CommandTracker {
  public:
-  std::string Next(con::KeyWord key) {
+  std::string Next(bfentry::con::KeyWord key) {
     uint8_t ch = key & 0xFF;
-    const std::string name = length_ == 0 ? con::DescribeKeyWord(key) : SecondKeyName(key);
+    const std::string name = length_ == 0 ? bfentry::con::DescribeKeyWord(key) : SecondKeyName(key);
     if (ch == 0) {
       keys_[length_++] = 0;
       keys_[length_++] = static_cast<uint8_t>(key >> 8);
@@ -60,19 +60,19 @@ class CommandTracker {
     }
     uint8_t command = 0;
     int position = 0;
-    entry::MatchResult m = entry::MatchKeys(entry::engine.KeyCommandTable.data(), keys_,
+    bfentry::entry::MatchResult m = bfentry::entry::MatchKeys(bfentry::entry::engine.KeyCommandTable.data(), keys_,
                                             length_, command, position);
     std::string text;
-    if (m == entry::mrPartial && length_ < 4) {
+    if (m == bfentry::entry::mrPartial && length_ < 4) {
       first_key_ = name;
       return "... waiting for the second key";
     }
-    if (m == entry::mrExact) {
-      text = std::string(entry::CommandName(command));
+    if (m == bfentry::entry::mrExact) {
+      text = std::string(bfentry::entry::CommandName(command));
     } else if (length_ == 1 && keys_[0] >= 0x20 && keys_[0] != 0x7F) {
-      text = std::string(entry::CommandName(entry::cmdChar));
+      text = std::string(bfentry::entry::CommandName(bfentry::entry::cmdChar));
     } else {
-      text = std::string(entry::CommandName(entry::cmdNone));
+      text = std::string(bfentry::entry::CommandName(bfentry::entry::cmdNone));
     }
     if (!first_key_.empty()) text += " (" + first_key_ + " " + name + ")";
     first_key_.clear();
@@ -83,14 +83,14 @@ class CommandTracker {
  private:
   // A second key as it reads in a pair: a letter, typed with Ctrl or
   // without, by the letter alone.
-  static std::string SecondKeyName(con::KeyWord key) {
+  static std::string SecondKeyName(bfentry::con::KeyWord key) {
     uint8_t ch = key & 0xFF;
     if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
-    if (ch >= 0x01 && ch <= 0x1A && key != con::pckey::kEnter && key != con::pckey::kTab &&
-        key != con::pckey::kBackspace && key != con::pckey::kCtrlEnter)
+    if (ch >= 0x01 && ch <= 0x1A && key != bfentry::con::pckey::kEnter && key != bfentry::con::pckey::kTab &&
+        key != bfentry::con::pckey::kBackspace && key != bfentry::con::pckey::kCtrlEnter)
       ch = static_cast<uint8_t>(ch + 0x40);
     if (ch >= 'A' && ch <= 'Z') return std::string(1, static_cast<char>(ch));
-    return con::DescribeKeyWord(key);
+    return bfentry::con::DescribeKeyWord(key);
   }
 
   uint8_t keys_[8] = {};
@@ -98,8 +98,8 @@ class CommandTracker {
   std::string first_key_;  // the key before, while it began a two-key sequence
 };
 
-void Line(con::Console& c, const std::string& text) {
-  std::string t = text.substr(0, con::Console::kCols - 1);
+void Line(bfentry::con::Console& c, const std::string& text) {
+  std::string t = text.substr(0, bfentry::con::Console::kCols - 1);
   c.Write(t);
   c.Write("\r\n");
 }
@@ -121,18 +121,18 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  auto terminal = con::OpenTerminal(error);
+  auto terminal = bfentry::con::OpenTerminal(error);
   if (!terminal) {
     std::fprintf(stderr, "bf-keys: %s\n", error.c_str());
     return 1;
   }
-  con::Install(terminal.get());
-  con::Console& c = *terminal;
+  bfentry::con::Install(terminal.get());
+  bfentry::con::Console& c = *terminal;
   c.SetBreakCheck(false);
-  entry::ResetEngineState();
+  bfentry::entry::ResetEngineState();
   // The form's own two bindings, so the viewer shows what the form does.
-  entry::AddCommand(entry::cmdUser1, 1, 0x3000, 0);
-  entry::AddCommand(entry::cmdUser2, 1, 0x3C00, 0);
+  bfentry::entry::AddCommand(bfentry::entry::cmdUser1, 1, 0x3000, 0);
+  bfentry::entry::AddCommand(bfentry::entry::cmdUser2, 1, 0x3C00, 0);
 
   c.SetTextAttr(0x07);
   c.ClearScreen();
@@ -148,40 +148,40 @@ int main(int argc, char** argv) {
   CommandTracker tracker;
   int escs = 0;
   while (escs < 3) {
-    con::DecodedInput in = terminal->ReadInput();
+    bfentry::con::DecodedInput in = terminal->ReadInput();
     std::string shown = Visible(in.bytes);
     if (shown.size() > 28) shown = shown.substr(0, 25) + "...";
     switch (in.kind) {
-      case con::DecodedInput::kKey: {
+      case bfentry::con::DecodedInput::kKey: {
         std::string command = tracker.Next(in.key);
         std::snprintf(buf, sizeof buf, "%-28s  0x%04X  %-15s  %s", shown.c_str(), in.key,
-                      con::DescribeKeyWord(in.key).c_str(), command.c_str());
-        escs = in.key == con::pckey::kEsc ? escs + 1 : 0;
+                      bfentry::con::DescribeKeyWord(in.key).c_str(), command.c_str());
+        escs = in.key == bfentry::con::pckey::kEsc ? escs + 1 : 0;
         break;
       }
-      case con::DecodedInput::kPasteBegin:
+      case bfentry::con::DecodedInput::kPasteBegin:
         std::snprintf(buf, sizeof buf, "%-28s  paste begins", shown.c_str());
         break;
-      case con::DecodedInput::kPasteEnd:
+      case bfentry::con::DecodedInput::kPasteEnd:
         std::snprintf(buf, sizeof buf, "%-28s  paste ends", shown.c_str());
         break;
-      case con::DecodedInput::kKittyFlags:
+      case bfentry::con::DecodedInput::kKittyFlags:
         std::snprintf(buf, sizeof buf, "%-28s  kitty keyboard reply (flags %d)", shown.c_str(),
                       in.value);
         break;
-      case con::DecodedInput::kCursorStyle:
+      case bfentry::con::DecodedInput::kCursorStyle:
         std::snprintf(buf, sizeof buf, "%-28s  cursor style reply (%d)", shown.c_str(), in.value);
         break;
-      case con::DecodedInput::kDeviceAttributes:
+      case bfentry::con::DecodedInput::kDeviceAttributes:
         std::snprintf(buf, sizeof buf, "%-28s  device attributes reply", shown.c_str());
         break;
-      case con::DecodedInput::kIgnored:
+      case bfentry::con::DecodedInput::kIgnored:
         std::snprintf(buf, sizeof buf, "%-28s  (not a key: swallowed)", shown.c_str());
         break;
-      case con::DecodedInput::kDropped:
+      case bfentry::con::DecodedInput::kDropped:
         std::snprintf(buf, sizeof buf, "%-28s  the rest of a cut-off paste: dropped", shown.c_str());
         break;
-      case con::DecodedInput::kUnstorable:
+      case bfentry::con::DecodedInput::kUnstorable:
         std::snprintf(buf, sizeof buf, "%-28s  a character code page 437 lacks: refused",
                       shown.c_str());
         break;

@@ -56,21 +56,21 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  std::unique_ptr<con::GridConsole> terminal = con::OpenTerminalConsole(error);
+  std::unique_ptr<bfentry::con::GridConsole> terminal = bfentry::con::OpenTerminalConsole(error);
   if (!terminal) {
     std::fprintf(stderr, "entry-showcase: %s\n", error.c_str());
     return 1;
   }
-  con::Install(terminal.get());
+  bfentry::con::Install(terminal.get());
 
-  entry::EntryScreen screen;
+  bfentry::entry::EntryScreen screen;
   showcase::BuildScreen(screen, read_only);
-  const unsigned code = entry::EditScreen(screen, 0, read_only);
-  entry::DisposeEntryScreen(screen);
+  const unsigned code = bfentry::entry::EditScreen(screen, 0, read_only);
+  bfentry::entry::DisposeEntryScreen(screen);
 
   // The terminal goes back to its normal state before anything is printed,
   // so the lines land on the ordinary screen, not inside the form.
-  con::Install(nullptr);
+  bfentry::con::Install(nullptr);
   terminal.reset();
 
   for (int i = 0; i < showcase::kFieldCount; ++i) {

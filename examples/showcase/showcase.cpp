@@ -16,7 +16,7 @@ namespace {
 constexpr uint16_t kPromptCol = 2;
 constexpr uint16_t kFieldCol = 22;
 constexpr int kMessageCol = 2;
-constexpr int kMessageWidth = con::Console::kCols - kMessageCol + 1;  // to column 80
+constexpr int kMessageWidth = bfentry::con::Console::kCols - kMessageCol + 1;  // to column 80
 
 // PC attributes: background high nibble, foreground low nibble.
 constexpr uint8_t kTitleAttr = 0x0F;     // bright white on black
@@ -40,9 +40,9 @@ constexpr uint8_t kErrNotXX = 101;
 
 // Rejects an odd number.  EditBuf holds the number in display form, right-
 // aligned, so its last character is the units digit.
-bool MustBeEven(const entry::EntryField& field, uint8_t& number, entry::PStr& message) {
-  entry::PStr text = *field.EditBuf;
-  entry::TrimBlanks(text);
+bool MustBeEven(const bfentry::entry::EntryField& field, uint8_t& number, bfentry::entry::PStr& message) {
+  bfentry::entry::PStr text = *field.EditBuf;
+  bfentry::entry::TrimBlanks(text);
   if (text.Empty()) return true;
   const uint8_t units = text[text.Length()];
   if (units >= '0' && units <= '9' && (units - '0') % 2 != 0) {
@@ -54,7 +54,7 @@ bool MustBeEven(const entry::EntryField& field, uint8_t& number, entry::PStr& me
 }
 
 // The picture "AA" has already turned typed letters to upper case.
-bool NotXX(const entry::EntryField& field, uint8_t& number, entry::PStr& message) {
+bool NotXX(const bfentry::entry::EntryField& field, uint8_t& number, bfentry::entry::PStr& message) {
   if (field.EditBuf->View() == "XX") {
     number = kErrNotXX;
     message = "Not XX.";
@@ -74,7 +74,7 @@ struct FieldSpec {
   uint16_t extra_options;  // FieldOptions bits beyond the defaults
   uint8_t pad_char;
   std::string_view start_value;
-  entry::ValidateProcType validate;
+  bfentry::entry::ValidateProcType validate;
 };
 
 constexpr std::array<FieldSpec, kFieldCount> kFields = {{
@@ -84,34 +84,34 @@ constexpr std::array<FieldSpec, kFieldCount> kFields = {{
     {6, "Fee", "$$$$$9.99", 0, Editor::kString, 0, ' ', "", nullptr},
     {7, "Code", "!!-999", 0, Editor::kString, 0, ' ', "", nullptr},
     {8, "Phone", "(999) 999-9999", 0, Editor::kString, 0, ' ', "", nullptr},
-    {9, "Password", "XXXXXXXX", 0, Editor::kString, entry::foMasked, '_', "", nullptr},
-    {10, "Member ID", "XXXXXXX", 0, Editor::kString, entry::foProtected, ' ', "BF-0042",
+    {9, "Password", "XXXXXXXX", 0, Editor::kString, bfentry::entry::foMasked, '_', "", nullptr},
+    {10, "Member ID", "XXXXXXX", 0, Editor::kString, bfentry::entry::foProtected, ' ', "BF-0042",
      nullptr},
-    {11, "Internal", "XXXXXXX", 0, Editor::kString, entry::foSkip, ' ', "skip me", nullptr},
+    {11, "Internal", "XXXXXXX", 0, Editor::kString, bfentry::entry::foSkip, ' ', "skip me", nullptr},
     {12, "Agree", "Y", 0, Editor::kString, 0, ' ', "", nullptr},
     {13, "Flag", "B", 0, Editor::kString, 0, ' ', "", nullptr},
     {14, "Time", "99:99 te", 0, Editor::kString, 0, ' ', "", nullptr},
     {15, "Notes", kNotesPicture, kNotesWidth, Editor::kString, 0, ' ', "", nullptr},
     {16, "Even", "99", 0, Editor::kNumeric, 0, ' ', "", &MustBeEven},
     {17, "Initials", "AA", 0, Editor::kString, 0, ' ', "", &NotXX},
-    {18, "Required", "XXXXXXXXXX", 0, Editor::kString, entry::foRequired, ' ', "", nullptr},
+    {18, "Required", "XXXXXXXXXX", 0, Editor::kString, bfentry::entry::foRequired, ' ', "", nullptr},
 }};
 
 // The fields' variables, in the order of kFields.  Each holds 60
 // characters, more than any picture here, so every value fits whole.
-std::array<entry::ShortString<60>, kFieldCount> g_values;
+std::array<bfentry::entry::ShortString<60>, kFieldCount> g_values;
 
 // Writes `text` from the message column to the end of `row`, so a shorter
 // message leaves nothing of a longer one behind.
 void ShowLine(int row, std::string_view text, uint8_t attr) {
-  con::Console& c = con::Get();
+  bfentry::con::Console& c = bfentry::con::Get();
   const std::string_view shown = text.substr(0, kMessageWidth);
   c.WriteText(row, kMessageCol, shown, attr);
   c.WriteRepeat(row, kMessageCol + static_cast<int>(shown.size()), ' ',
                 kMessageWidth - static_cast<int>(shown.size()), kPromptAttr);
 }
 
-void ShowError(entry::EntryScreen& /*screen*/, uint8_t number, const entry::PStr& message) {
+void ShowError(bfentry::entry::EntryScreen& /*screen*/, uint8_t number, const bfentry::entry::PStr& message) {
   std::string line = "Error " + std::to_string(number) + ": ";
   line.append(message.View());
   ShowLine(kErrorRow, line, kErrorAttr);
@@ -119,14 +119,14 @@ void ShowError(entry::EntryScreen& /*screen*/, uint8_t number, const entry::PStr
 
 // Runs after every edit the engine accepted, so an error stays in view
 // exactly until the user has got past it.
-void ClearError(entry::EntryScreen& /*screen*/) { ShowLine(kErrorRow, "", kPromptAttr); }
+void ClearError(bfentry::entry::EntryScreen& /*screen*/) { ShowLine(kErrorRow, "", kPromptAttr); }
 
 void ShowHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t help_index) {
   ShowLine(kHelpRow, "Help for field " + std::to_string(help_index), kHelpAttr);
 }
 
 void PaintFrame(bool read_only) {
-  con::Console& c = con::Get();
+  bfentry::con::Console& c = bfentry::con::Get();
   c.SetTextAttr(kPromptAttr);
   c.ClearScreen();
   c.WriteText(1, kPromptCol,
@@ -140,26 +140,26 @@ void PaintFrame(bool read_only) {
 
 }  // namespace
 
-void BuildScreen(entry::EntryScreen& screen, bool read_only) {
-  con::Console& c = con::Get();
+void BuildScreen(bfentry::entry::EntryScreen& screen, bool read_only) {
+  bfentry::con::Console& c = bfentry::con::Get();
   // Colours must reach the screen as given, and the colour setters map
   // through the monochrome table, so it goes off first.  Ctrl-Break is a
   // key (quit), never a way out of the program.
   c.SetMonoMapping(false);
   c.SetBreakCheck(false);
-  entry::SetPromptAttr(kPromptAttr);
-  entry::SetFieldAttr(kFieldAttr);
-  entry::SetSelFieldAttr(kSelFieldAttr);
-  entry::SetCtrlAttr(kCtrlAttr);
-  entry::SetSkipAttr(kSkipAttr, kSkipAttr);  // after the two setters that also set them
+  bfentry::entry::SetPromptAttr(kPromptAttr);
+  bfentry::entry::SetFieldAttr(kFieldAttr);
+  bfentry::entry::SetSelFieldAttr(kSelFieldAttr);
+  bfentry::entry::SetCtrlAttr(kCtrlAttr);
+  bfentry::entry::SetSkipAttr(kSkipAttr, kSkipAttr);  // after the two setters that also set them
   // The defaults keep 0x0268; only the numeric bit is switched per field.
-  entry::SetClearFirstOption(false);
-  entry::engine.HelpRoutine = &ShowHelp;
+  bfentry::entry::SetClearFirstOption(false);
+  bfentry::entry::engine.HelpRoutine = &ShowHelp;
 
   PaintFrame(read_only);
 
-  entry::InitEntryScreen(screen);
-  entry::SetWrapMode(screen, 0);
+  bfentry::entry::InitEntryScreen(screen);
+  bfentry::entry::SetWrapMode(screen, 0);
   screen.BeepOnError = true;
   screen.ErrorHook = &ShowError;
   screen.PostEditHook = &ClearError;
@@ -167,14 +167,14 @@ void BuildScreen(entry::EntryScreen& screen, bool read_only) {
   for (size_t i = 0; i < kFields.size(); ++i) {
     const FieldSpec& f = kFields[i];
     g_values[i].Assign(f.start_value);
-    entry::SetNumericOption(f.editor == Editor::kNumeric);
-    entry::AddStringField(screen, f.prompt, f.row, kPromptCol, f.picture, f.row, kFieldCol,
+    bfentry::entry::SetNumericOption(f.editor == Editor::kNumeric);
+    bfentry::entry::AddStringField(screen, f.prompt, f.row, kPromptCol, f.picture, f.row, kFieldCol,
                           f.width, f.row, f.validate, g_values[i].Var());
-    entry::EntryField& added = *screen.LastField;
+    bfentry::entry::EntryField& added = *screen.LastField;
     added.Options |= f.extra_options;
     added.PadChar = f.pad_char;
   }
-  entry::SetNumericOption(false);
+  bfentry::entry::SetNumericOption(false);
 }
 
 FieldView Field(int index) {

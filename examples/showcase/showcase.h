@@ -28,7 +28,7 @@ inline constexpr int kHelpRow = 25;
 // Sets the engine defaults, colours and help routine, fills the variables
 // with their start values, paints the frame and (re)initialises `screen`
 // with every field.  Needs the console installed.
-void BuildScreen(entry::EntryScreen& screen, bool read_only);
+void BuildScreen(bfentry::entry::EntryScreen& screen, bool read_only);
 
 // The fields in row order, reading the variables as they are now.
 FieldView Field(int index);

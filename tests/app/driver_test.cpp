@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using con::KeyWord;
+using bfentry::con::KeyWord;
 
 constexpr KeyWord kEsc = 0x011B;
 
@@ -27,13 +27,13 @@ constexpr KeyWord kEsc = 0x011B;
 // a batch becomes readable only when the program waits for input, so keys
 // typed ahead and keys typed after a prompt can be told apart.  Checks can
 // sit between batches; they run when the program waits at that point.
-class PacedConsole : public con::MemoryConsole {
+class PacedConsole : public bfentry::con::MemoryConsole {
  public:
   void Arrive(std::vector<KeyWord> keys) { steps_.push_back({std::move(keys), {}}); }
   void Then(std::function<void()> check) { steps_.push_back({{}, std::move(check)}); }
   void Type(std::string_view text) {
     std::vector<KeyWord> keys;
-    for (char c : text) keys.push_back(con::CharKey(static_cast<uint8_t>(c)));
+    for (char c : text) keys.push_back(bfentry::con::CharKey(static_cast<uint8_t>(c)));
     Arrive(std::move(keys));
   }
   size_t Waits() const { return waits_; }
@@ -47,7 +47,7 @@ class PacedConsole : public con::MemoryConsole {
   void WaitForInput() override {
     ++waits_;
     while (!KeyPressed()) {
-      if (steps_.empty()) throw con::ScriptExhausted();
+      if (steps_.empty()) throw bfentry::con::ScriptExhausted();
       Step step = std::move(steps_.front());
       steps_.pop_front();
       if (step.check) step.check();
@@ -67,19 +67,19 @@ class PacedConsole : public con::MemoryConsole {
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = con::Install(&console);
-    entry::ResetEngineState();
+    previous_ = bfentry::con::Install(&console);
+    bfentry::entry::ResetEngineState();
   }
   void TearDown() override {
-    con::Install(previous_);
-    entry::ResetEngineState();
+    bfentry::con::Install(previous_);
+    bfentry::entry::ResetEngineState();
   }
 
   std::string Row(int row) const { return console.RowText(row); }
   // The 80 attributes of a row, as a string of bytes.
   std::string Attrs(int row) const { return console.RowAttrs(row); }
   static std::string Centred(std::string_view text) {
-    return " " + con::Centre(text, 78) + " ";
+    return " " + bfentry::con::Centre(text, 78) + " ";
   }
   // Row text and attributes of a message row: columns 2 to 79 in the
   // message attribute around the centred text.
@@ -93,7 +93,7 @@ class DriverTest : public ::testing::Test {
   app_test::ScratchDir dir_;
 
  private:
-  con::Console* previous_ = nullptr;
+  bfentry::con::Console* previous_ = nullptr;
 };
 
 TEST_F(DriverTest, ShowCentredPadsToTheMessageLineWithoutMovingTheCursor) {
@@ -175,7 +175,7 @@ TEST_F(DriverTest, StartUpDefinesTheFourteenFieldsOverTheTemplate) {
     uint16_t prompt_row, prompt_col, field_row, field_col;
     uint8_t width;
     uint16_t options;
-    entry::StrVar variable;
+    bfentry::entry::StrVar variable;
   };
   app::ApplicationRecord& r = app::CurrentRecord;
   const Expected expected[] = {
@@ -196,10 +196,10 @@ TEST_F(DriverTest, StartUpDefinesTheFourteenFieldsOverTheTemplate) {
       {"What style do u use", 18, 1, 18, 21, 22, 0x026C, r.Style.Var()},
   };
   console.Then([&] {
-    const entry::EntryScreen& s = app::ApplicationScreen;
+    const bfentry::entry::EntryScreen& s = app::ApplicationScreen;
     EXPECT_EQ(s.FieldCount, 14);
     EXPECT_EQ(s.WrapMode, 1);
-    const entry::EntryField* f = s.FirstField;
+    const bfentry::entry::EntryField* f = s.FirstField;
     for (size_t i = 0; i < std::size(expected); ++i, f = f->Next) {
       const Expected& e = expected[i];
       SCOPED_TRACE(e.prompt);
@@ -223,20 +223,20 @@ TEST_F(DriverTest, StartUpDefinesTheFourteenFieldsOverTheTemplate) {
     }
     EXPECT_EQ(f, nullptr);
     // The option defaults are back to plain once the fields are added.
-    EXPECT_EQ(entry::engine.FieldOptions & (entry::foRequired | entry::foNumeric), 0);
-    EXPECT_EQ(entry::engine.GetKeyHook, &app::WaitKey);
+    EXPECT_EQ(bfentry::entry::engine.FieldOptions & (bfentry::entry::foRequired | bfentry::entry::foNumeric), 0);
+    EXPECT_EQ(bfentry::entry::engine.GetKeyHook, &app::WaitKey);
 
     struct Binding {
       uint8_t keys[2];
       uint8_t command;
     };
-    for (const Binding& b : {Binding{{0, 0x30}, entry::cmdUser1},    // Alt-B
-                             Binding{{0, 0x3C}, entry::cmdUser2}}) {  // F2
+    for (const Binding& b : {Binding{{0, 0x30}, bfentry::entry::cmdUser1},    // Alt-B
+                             Binding{{0, 0x3C}, bfentry::entry::cmdUser2}}) {  // F2
       uint8_t command = 0;
       int position = 0;
-      EXPECT_EQ(entry::MatchKeys(entry::engine.KeyCommandTable.data(), b.keys, 2, command,
+      EXPECT_EQ(bfentry::entry::MatchKeys(bfentry::entry::engine.KeyCommandTable.data(), b.keys, 2, command,
                                  position),
-                entry::mrExact);
+                bfentry::entry::mrExact);
       EXPECT_EQ(command, b.command);
     }
     EXPECT_FALSE(console.BreakCheck());
@@ -251,12 +251,12 @@ TEST_F(DriverTest, ColoursReachAMonochromeScreenUnmapped) {
   // mapping off before it sets them.
   console.SetMonochrome(true);
   console.Then([&] {
-    EXPECT_EQ(entry::engine.PromptAttr, 0x07);
-    EXPECT_EQ(entry::engine.FieldAttr, 0x08);
-    EXPECT_EQ(entry::engine.SelFieldAttr, 0x8F);
-    EXPECT_EQ(entry::engine.CtrlAttr, 0x07);
-    EXPECT_EQ(entry::engine.SkipPromptAttr, 0x07);
-    EXPECT_EQ(entry::engine.SkipFieldAttr, 0x0F);
+    EXPECT_EQ(bfentry::entry::engine.PromptAttr, 0x07);
+    EXPECT_EQ(bfentry::entry::engine.FieldAttr, 0x08);
+    EXPECT_EQ(bfentry::entry::engine.SelFieldAttr, 0x8F);
+    EXPECT_EQ(bfentry::entry::engine.CtrlAttr, 0x07);
+    EXPECT_EQ(bfentry::entry::engine.SkipPromptAttr, 0x07);
+    EXPECT_EQ(bfentry::entry::engine.SkipFieldAttr, 0x0F);
     EXPECT_EQ(Attrs(1)[40], char{app::MessageAttr});
   });
   console.Arrive({kEsc});
@@ -270,7 +270,7 @@ TEST_F(DriverTest, EscAsksAndAnotherKeyReturnsToTheFormWithTheMessagesKept) {
   console.Then([&] {
     ExpectMessageRow(25, "Press Esc again to save the application");
     ExpectMessageRow(24, send_to);
-    EXPECT_EQ(console.CursorShape() & con::kCursorHidden, con::kCursorHidden);
+    EXPECT_EQ(console.CursorShape() & bfentry::con::kCursorHidden, bfentry::con::kCursorHidden);
   });
   console.Type("x");
   console.Then([&] {
@@ -296,7 +296,7 @@ TEST_F(DriverTest, EscEscWritesTheFileAndEndsWithTheBanner) {
   EXPECT_EQ(app::RunApplication(), 0);
   EXPECT_EQ(app_test::ReadFile(app::ApplicationFileName), app_test::Fixture("blank-page.expected"));
 
-  EXPECT_EQ(Row(1), con::PadRight("brackenfly artists application ver 2.00", 80));
+  EXPECT_EQ(Row(1), bfentry::con::PadRight("brackenfly artists application ver 2.00", 80));
   EXPECT_EQ(Attrs(1), std::string(80, kStartAttr));
   EXPECT_EQ(console.WhereY(), 2);  // the banner line ended with CR LF
   EXPECT_EQ(console.WhereX(), 1);
@@ -316,15 +316,15 @@ TEST_F(DriverTest, ConfirmSaveGivesBackTheNormalCursorWhateverTheAnswer) {
     KeyWord answer;
     bool saved;
   };
-  for (const Case& c : {Case{con::CharKey('n'), false}, Case{kEsc, true}}) {
+  for (const Case& c : {Case{bfentry::con::CharKey('n'), false}, Case{kEsc, true}}) {
     SCOPED_TRACE(testing::Message() << "answer 0x" << std::hex << c.answer);
     console.CursorBlock();  // the shape an editor left
     console.Then([&] {
-      EXPECT_EQ(console.CursorShape() & con::kCursorHidden, con::kCursorHidden);
+      EXPECT_EQ(console.CursorShape() & bfentry::con::kCursorHidden, bfentry::con::kCursorHidden);
     });
     console.Arrive({c.answer});
     EXPECT_EQ(app::ConfirmSave(), c.saved);
-    EXPECT_EQ(console.CursorShape(), con::kCursorUnderline);
+    EXPECT_EQ(console.CursorShape(), bfentry::con::kCursorUnderline);
     EXPECT_EQ(FileSaved(), c.saved);
   }
 }
@@ -332,7 +332,7 @@ TEST_F(DriverTest, ConfirmSaveGivesBackTheNormalCursorWhateverTheAnswer) {
 TEST_F(DriverTest, KeysTypedAheadDoNotAnswerTheSaveQuestion) {
   // The second Esc and the 'a' arrive with the first Esc, before the
   // question is shown: they are thrown away, and the answer is the 'x'.
-  console.Arrive({kEsc, con::CharKey('a'), kEsc});
+  console.Arrive({kEsc, bfentry::con::CharKey('a'), kEsc});
   console.Type("x");
   console.Then([&] { EXPECT_FALSE(FileSaved()); });
   console.Arrive({kEsc});
@@ -393,7 +393,7 @@ TEST_F(DriverTest, SaveFailedMessageNamesTheDirectoryInScreenCharacters) {
 
 TEST_F(DriverTest, WaitKeyWaitsForInputInsteadOfSpinning) {
   console.Type("q");
-  EXPECT_EQ(app::WaitKey(), con::CharKey('q'));
+  EXPECT_EQ(app::WaitKey(), bfentry::con::CharKey('q'));
   EXPECT_EQ(console.Waits(), 1u);
   console.PushKey(kEsc);  // already waiting: read at once
   EXPECT_EQ(app::WaitKey(), kEsc);

@@ -323,7 +323,7 @@ TEST_F(WriteApplicationFileTest, ASignalMidSaveRemovesTheTemporaryFile) {
   // What the terminal's handler does on a signal, done from inside a write.
   app_test::WriteFile("bf-appl.app", earlier_);
   app::SetWriteBytes([](int fd, const void* data, size_t size) -> ssize_t {
-    con::RemoveRegisteredFile();
+    bfentry::con::RemoveRegisteredFile();
     return ::write(fd, data, size);
   });
   EXPECT_FALSE(app::WriteApplicationFile().saved);
@@ -336,12 +336,12 @@ TEST_F(WriteApplicationFileTest, ASignalMidSaveRemovesTheTemporaryFile) {
   // removes nothing.
   app::SetWriteBytes(nullptr);
   ASSERT_TRUE(app::WriteApplicationFile().saved);
-  con::RemoveRegisteredFile();
+  bfentry::con::RemoveRegisteredFile();
   write_budget = 10;
   app::SetWriteBytes(&WriteWithinBudget);
   ASSERT_FALSE(app::WriteApplicationFile().saved);
   app_test::WriteFile("bf-appl.app.keep", earlier_);
-  con::RemoveRegisteredFile();
+  bfentry::con::RemoveRegisteredFile();
   ExpectOnly({"bf-appl.app", "bf-appl.app.keep", "bf-appl.app~"});
   EXPECT_EQ(ReadFile("bf-appl.app"), Fixture("full-page.expected"));
   EXPECT_EQ(ReadFile("bf-appl.app~"), earlier_);

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using app_test::FixturePath;
 using app_test::ReadFile;
-using con::KeyWord;
+using bfentry::con::KeyWord;
 using app_test::Batch;
 using app_test::Key;
 using app_test::SessionConsole;
@@ -122,7 +122,7 @@ class FormSessionTest : public app_test::SessionTest {
   }
   void ExpectNoBeeps() { EXPECT_TRUE(console.Tones().empty()); }
   void ExpectBeeps(size_t n) {
-    EXPECT_EQ(console.Tones(), std::vector<con::Tone>(n, con::Tone{700, 100}));
+    EXPECT_EQ(console.Tones(), std::vector<bfentry::con::Tone>(n, bfentry::con::Tone{700, 100}));
   }
   void ExpectBanner() {
     EXPECT_EQ(console.RowText(1).substr(0, 40), "brackenfly artists application ver 2.00 ");
@@ -142,7 +142,7 @@ TEST_F(FormSessionTest, TypingZInAliasThenEscEscWritesThatOneValue) {
   ExpectForm(typed, {"Z"}, kAbbreviation);
   ExpectCursorOn(typed, kAbbreviation);
   ExpectSaveMessages(After(2));
-  EXPECT_EQ(After(2).cursor_shape & con::kCursorHidden, con::kCursorHidden);
+  EXPECT_EQ(After(2).cursor_shape & bfentry::con::kCursorHidden, bfentry::con::kCursorHidden);
 
   EXPECT_EQ(File(), ExpectedFile({"Z"}));
   ExpectBanner();
@@ -291,7 +291,7 @@ TEST_F(FormSessionTest, EachLeavingKeyIsHeldBackAtTheFirstBlankRequiredFieldOfTh
   // Join as are both still blank when the key is pressed there.
   for (KeyWord key : {kPgDn, kPgUp, kCtrlEnter}) {
     SCOPED_TRACE("key " + std::to_string(key));
-    entry::ResetEngineState();
+    bfentry::entry::ResetEngineState();
     size_t before = console.Snapshots().size();
     size_t beeps = console.Tones().size();
     EXPECT_EQ(Session({{"x", kShiftTab, key}, {"y", kTab, key}, {"z", kCtrlK, kCtrlQ}}), 0);
@@ -322,7 +322,7 @@ TEST_F(FormSessionTest, EscThenAnotherKeyReturnsAndUserKeysCommitAtTheSameField)
   ExpectSaveMessages(After(1));
   ExpectForm(After(2), {}, kAlias);
   ExpectSaveMessages(After(2));  // the messages stay
-  EXPECT_EQ(After(2).cursor_shape & con::kCursorHidden, 0);
+  EXPECT_EQ(After(2).cursor_shape & bfentry::con::kCursorHidden, 0);
   ExpectForm(After(3), {"Q"}, kAlias);
   ExpectCursorOn(After(3), kAlias);
   ExpectForm(After(4), {"Q", "ab"}, kAbbreviation);
@@ -339,7 +339,7 @@ TEST_F(FormSessionTest, EveryDoneKeyEndsWithoutAFileOnceTheRequiredFieldsAreFill
       {kCtrlEnter}, {kCtrlK, kCtrlD}, {kCtrlK, kCtrlQ}};
   for (const auto& keys : done_keys) {
     SCOPED_TRACE("done key " + std::to_string(keys.back()));
-    entry::ResetEngineState();  // as a new program would start
+    bfentry::entry::ResetEngineState();  // as a new program would start
     Batch last = {"c"};
     for (KeyWord k : keys) last.push_back(k);
     Batch first = {"a", kTab, "b", kTab};

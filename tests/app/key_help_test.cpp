@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using app_test::Batch;
 using app_test::SessionConsole;
 using app_test::Snapshot;
-using con::KeyWord;
+using bfentry::con::KeyWord;
 
 constexpr KeyWord kTab = 0x0F09, kEsc = 0x011B, kPgDn = 0x5100, kF1 = 0x3B00, kCtrlK = 0x250B,
                   kIns = 0x5200;
@@ -79,8 +79,8 @@ class KeyHelpSessionTest : public app_test::SessionTest {
 };
 
 void ExpectSameScreen(const Snapshot& got, const Snapshot& want) {
-  for (int row = 1; row <= con::Console::kRows; ++row)
-    for (int col = 1; col <= con::Console::kCols; ++col)
+  for (int row = 1; row <= bfentry::con::Console::kRows; ++row)
+    for (int col = 1; col <= bfentry::con::Console::kCols; ++col)
       ASSERT_EQ(got.At(row, col), want.At(row, col)) << "row " << row << " col " << col;
   EXPECT_EQ(got.col, want.col);
   EXPECT_EQ(got.row, want.row);
@@ -93,10 +93,10 @@ TEST_F(KeyHelpSessionTest, F1ShowsEveryGroupOverTheWholeScreen) {
   const Snapshot& help = After(1);
   EXPECT_EQ(help.status, "Keys \xFA any key goes back to the form");
   EXPECT_EQ(After(2).status, After(0).status);
-  EXPECT_EQ(help.cursor_shape, con::kCursorHidden);
+  EXPECT_EQ(help.cursor_shape, bfentry::con::kCursorHidden);
   const std::string title = "brackenfly artists application \xFA keys";
-  EXPECT_EQ(help.Text(1, 1, 80), " " + con::Centre(title, 78) + " ");
-  EXPECT_EQ(help.Text(25, 1, 80), " " + con::Centre("any key goes back to the form", 78) + " ");
+  EXPECT_EQ(help.Text(1, 1, 80), " " + bfentry::con::Centre(title, 78) + " ");
+  EXPECT_EQ(help.Text(25, 1, 80), " " + bfentry::con::Centre("any key goes back to the form", 78) + " ");
   EXPECT_EQ(help.At(1, 40).attr, app::MessageAttr);
   EXPECT_EQ(help.Text(2, 1, 80), std::string(80, ' '));
   // One screen row per key row from row 3, the group's name on its first;
@@ -129,12 +129,12 @@ TEST_F(KeyHelpSessionTest, AnyKeyClosesF1AndTheFormComesBackUntouched) {
     KeyWord closing;
   };
   const Case cases[] = {
-      {"a character", con::CharKey('x')}, {"Esc", kEsc},   {"PgDn", kPgDn},
+      {"a character", bfentry::con::CharKey('x')}, {"Esc", kEsc},   {"PgDn", kPgDn},
       {"Ins", kIns},                      {"F1", kF1},     {"Ctrl-K", kCtrlK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    entry::ResetEngineState();
+    bfentry::entry::ResetEngineState();
     console = SessionConsole();
     // Alias "ann" (a string field), then Age "1" (a number field): F1 in
     // each, closed by the key, then one more character (the full Age moves
@@ -147,7 +147,7 @@ TEST_F(KeyHelpSessionTest, AnyKeyClosesF1AndTheFormComesBackUntouched) {
     EXPECT_EQ(code, 0);
     ExpectSameScreen(After(3), After(1));
     ExpectSameScreen(After(6), After(4));
-    EXPECT_TRUE(entry::engine.InsertMode);
+    EXPECT_TRUE(bfentry::entry::engine.InsertMode);
     // Saved from page 1 (a closing PgDn did not move on), as typed.
     EXPECT_EQ(app::PageNumber, 1);
     EXPECT_EQ(app::CurrentRecord.Alias.View(), "anne");
@@ -155,7 +155,7 @@ TEST_F(KeyHelpSessionTest, AnyKeyClosesF1AndTheFormComesBackUntouched) {
     EXPECT_EQ(app::CurrentRecord.Age.View(), "12");
     EXPECT_EQ(app::CurrentRecord.JoinAs.View(), "m");
     EXPECT_TRUE(console.Tones().empty());
-    entry::DisposeEntryScreen(app::ApplicationScreen);
+    bfentry::entry::DisposeEntryScreen(app::ApplicationScreen);
   }
 }
 

@@ -21,20 +21,20 @@
 
 namespace app_test {
 
-using con::KeyWord;
+using bfentry::con::KeyWord;
 
 struct Key {
   std::vector<KeyWord> words;
   Key(KeyWord k) : words{k} {}  // NOLINT: scripts mix keys and text
   Key(const char* text) {       // NOLINT
-    for (const char* p = text; *p; ++p) words.push_back(con::CharKey(static_cast<uint8_t>(*p)));
+    for (const char* p = text; *p; ++p) words.push_back(bfentry::con::CharKey(static_cast<uint8_t>(*p)));
   }
 };
 using Batch = std::vector<Key>;
 
 // What the user sees while the program waits.
 struct Snapshot {
-  std::array<con::Cell, con::Console::kCols * con::Console::kRows> cells;
+  std::array<bfentry::con::Cell, bfentry::con::Console::kCols * bfentry::con::Console::kRows> cells;
   int col, row;
   uint16_t cursor_shape;
   std::string status;  // the status line ("" on a terminal of 25 rows)
@@ -44,12 +44,12 @@ struct Snapshot {
     for (int c = from; c < from + count; ++c) s += static_cast<char>(At(r, c).ch);
     return s;
   }
-  con::Cell At(int r, int c) const { return cells[(r - 1) * con::Console::kCols + (c - 1)]; }
+  bfentry::con::Cell At(int r, int c) const { return cells[(r - 1) * bfentry::con::Console::kCols + (c - 1)]; }
 };
 
 // Hands out one batch of keys each time the program waits with none left,
 // taking a snapshot of the screen first.
-class SessionConsole : public con::MemoryConsole {
+class SessionConsole : public bfentry::con::MemoryConsole {
  public:
   void AddBatch(const Batch& batch) {
     std::deque<KeyWord> keys;
@@ -67,7 +67,7 @@ class SessionConsole : public con::MemoryConsole {
   void WaitForInput() override {
     if (!current_.empty()) return;
     snapshots_.push_back({Cells(), WhereX(), WhereY(), CursorShape(), StatusLineText()});
-    if (batches_.empty()) throw con::ScriptExhausted();
+    if (batches_.empty()) throw bfentry::con::ScriptExhausted();
     current_ = batches_.front();
     batches_.pop_front();
   }
@@ -87,14 +87,14 @@ class SessionConsole : public con::MemoryConsole {
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_console_ = con::Install(&console);
-    entry::ResetEngineState();
+    previous_console_ = bfentry::con::Install(&console);
+    bfentry::entry::ResetEngineState();
   }
   void TearDown() override {
     // A script that ran out left the screen built.
-    if (app::ApplicationScreen.FieldCount) entry::DisposeEntryScreen(app::ApplicationScreen);
-    con::Install(previous_console_);
-    entry::ResetEngineState();
+    if (app::ApplicationScreen.FieldCount) bfentry::entry::DisposeEntryScreen(app::ApplicationScreen);
+    bfentry::con::Install(previous_console_);
+    bfentry::entry::ResetEngineState();
   }
 
   // Runs the program over the batches; the last batch must end it.
@@ -102,7 +102,7 @@ class SessionTest : public ::testing::Test {
     for (const Batch& b : batches) console.AddBatch(b);
     try {
       return app::RunApplication();
-    } catch (const con::ScriptExhausted&) {
+    } catch (const bfentry::con::ScriptExhausted&) {
       ADD_FAILURE() << "the program was still waiting for keys after the last batch";
       return -1;
     }
@@ -112,7 +112,7 @@ class SessionTest : public ::testing::Test {
   ScratchDir scratch_;
 
  private:
-  con::Console* previous_console_ = nullptr;
+  bfentry::con::Console* previous_console_ = nullptr;
 };
 
 }  // namespace app_test

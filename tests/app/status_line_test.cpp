@@ -19,7 +19,7 @@ namespace {
 using app_test::Batch;
 using app_test::SessionConsole;
 using app_test::Snapshot;
-using con::KeyWord;
+using bfentry::con::KeyWord;
 
 constexpr KeyWord kTab = 0x0F09, kEsc = 0x011B, kPgDn = 0x5100, kIns = 0x5200, kCtrlK = 0x250B,
                   kCtrlD = 0x2004, kCtrlQ = 0x1011, kF1 = 0x3B00;
@@ -49,7 +49,7 @@ TEST(FormStatusLine, ShowsPageModeAndKeysOrTheBegunCommand) {
 TEST(FormStatusLine, NamesTheKeyThatBeganACommand) {
   EXPECT_EQ(app::PendingKeyName(kCtrlK), "Ctrl-K");
   EXPECT_EQ(app::PendingKeyName(kCtrlQ), "Ctrl-Q");
-  EXPECT_EQ(app::PendingKeyName(con::CharKey('x')), "x");
+  EXPECT_EQ(app::PendingKeyName(bfentry::con::CharKey('x')), "x");
   EXPECT_EQ(app::PendingKeyName(kF1), "");
 }
 
@@ -58,7 +58,7 @@ class StatusLineSessionTest : public app_test::SessionTest {
   // A fresh session on a terminal of `rows` rows; it must end with status 0.
   std::vector<Snapshot> Session(int rows, const std::vector<Batch>& batches) {
     console = SessionConsole();
-    entry::ResetEngineState();
+    bfentry::entry::ResetEngineState();
     console.SetTerminalSize(rows, 80);
     EXPECT_EQ(SessionTest::Session(batches), 0);
     return console.Snapshots();
@@ -93,7 +93,7 @@ TEST_F(StatusLineSessionTest, FollowsPageModeRefusalsAndBegunCommands) {
     EXPECT_LE(steps[i].status.size(), 80u) << "step " << i;
   }
   // Each refusal keeps its beep.
-  EXPECT_EQ(console.Tones(), std::vector<con::Tone>(3, con::Tone{700, 100}));
+  EXPECT_EQ(console.Tones(), std::vector<bfentry::con::Tone>(3, bfentry::con::Tone{700, 100}));
 
   // The 80x25 screen is the same as on a terminal without a status line.
   const std::vector<Snapshot> plain = Session(25, batches);

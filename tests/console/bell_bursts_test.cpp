@@ -14,7 +14,7 @@ struct Asked {
 
 // Which of the tones asked for ring: '1' rings, '.' is part of a burst.
 std::string Rings(const std::vector<Asked>& tones) {
-  con::BellBursts b;
+  bfentry::con::BellBursts b;
   std::string s;
   for (const Asked& t : tones) s += b.Ring(t.at_ms, t.length_ms) ? '1' : '.';
   return s;

@@ -13,10 +13,10 @@
 
 namespace {
 
-using con::Cell;
-using Frame = con::PhysicalFrame;
+using bfentry::con::Cell;
+using Frame = bfentry::con::PhysicalFrame;
 
-const con::TermCaps& Xterm256() { return *cell_encoder_harness::Caps(0, true); }
+const bfentry::con::TermCaps& Xterm256() { return *cell_encoder_harness::Caps(0, true); }
 
 Frame Blank(int rows = 25, int cols = 80) {
   Frame f;
@@ -92,12 +92,12 @@ TEST(CellEncoder, ChoosesTheCheapestBytesForEachChange) {
     SCOPED_TRACE(c.name);
     Frame f = Blank();
     c.before(f);
-    con::TermScreen shown;
+    bfentry::con::TermScreen shown;
     std::string first;
-    con::EncodeFrame(Xterm256(), f, shown, first);
+    bfentry::con::EncodeFrame(Xterm256(), f, shown, first);
     c.change(f);
     std::string bytes;
-    con::EncodeFrame(Xterm256(), f, shown, bytes);
+    bfentry::con::EncodeFrame(Xterm256(), f, shown, bytes);
     EXPECT_EQ(Printable(bytes), Printable(c.bytes));
   }
 }
@@ -123,16 +123,16 @@ std::vector<int> SgrParams(const std::string& bytes) {
 // field's in reverse video, each blank written, never erased, and no colour
 // sent.
 TEST(CellEncoder, WithoutColourFieldsAreUnderlinedAndTheEditedOneReversed) {
-  con::TermCaps caps = Xterm256();
+  bfentry::con::TermCaps caps = Xterm256();
   caps.colours = 0;
   Frame f = Blank();
   Text(f, 3, 10, "Name", 0x07);
   Text(f, 3, 20, "          ", 0x01);
   Text(f, 4, 20, "          ", 0x70);
   Cursor(f, 4, 20);
-  con::TermScreen shown;
+  bfentry::con::TermScreen shown;
   std::string bytes;
-  con::EncodeFrame(caps, f, shown, bytes);
+  bfentry::con::EncodeFrame(caps, f, shown, bytes);
   const size_t underlined = bytes.find("4m          ");
   EXPECT_NE(underlined, std::string::npos) << Printable(bytes);
   EXPECT_NE(bytes.find("7m          ", underlined), std::string::npos) << Printable(bytes);
@@ -143,7 +143,7 @@ TEST(CellEncoder, WithoutColourFieldsAreUnderlinedAndTheEditedOneReversed) {
   Text(f, 3, 20, "          ", 0x70);
   Cursor(f, 3, 20);
   bytes.clear();
-  con::EncodeFrame(caps, f, shown, bytes);
+  bfentry::con::EncodeFrame(caps, f, shown, bytes);
   EXPECT_NE(bytes.find("4mab        "), std::string::npos) << Printable(bytes);
   for (int p : SgrParams(bytes)) EXPECT_TRUE(p < 30 || p > 49) << p << " in " << Printable(bytes);
   EXPECT_EQ(shown.cells, f.cells);
@@ -152,20 +152,20 @@ TEST(CellEncoder, WithoutColourFieldsAreUnderlinedAndTheEditedOneReversed) {
 TEST(CellEncoder, LinuxConsoleGetsTheExactCellUnderTheCursor) {
   // The console paints its cursor in the cell's foreground: a blank that
   // merely looks alike would give the cursor the wrong colour.
-  const con::TermCaps& linux_caps = *cell_encoder_harness::Caps(4, true);
+  const bfentry::con::TermCaps& linux_caps = *cell_encoder_harness::Caps(4, true);
   for (bool exact : {true, false}) {
-    con::TermCaps caps = linux_caps;
+    bfentry::con::TermCaps caps = linux_caps;
     caps.exact_cursor_cell = exact;
     Frame f = Blank();
     Text(f, 5, 10, "          ", 0x08);
     Cursor(f, 0, 0);
-    con::TermScreen shown;
+    bfentry::con::TermScreen shown;
     std::string bytes;
-    con::EncodeFrame(caps, f, shown, bytes);
+    bfentry::con::EncodeFrame(caps, f, shown, bytes);
     Text(f, 5, 10, "          ", 0x0F);  // the field becomes the edited one
     Cursor(f, 5, 10);
     bytes.clear();
-    con::EncodeFrame(caps, f, shown, bytes);
+    bfentry::con::EncodeFrame(caps, f, shown, bytes);
     bool rewrote = bytes.find(' ') != std::string::npos;
     EXPECT_EQ(rewrote, exact) << Printable(bytes);
     EXPECT_EQ(shown.cells[5 * 80 + 10] == f.cells[5 * 80 + 10], exact);
@@ -177,19 +177,19 @@ TEST(CellEncoder, LinuxConsoleGetsTheExactCellUnderTheCursor) {
 TEST(CellEncoder, BlanksLoseTheirBlinkWhereBlinkShows) {
   for (const char* term : {"xterm-256color", "rxvt-unicode-256color", "tmux-256color", "linux"}) {
     SCOPED_TRACE(term);
-    con::TerminfoEntry entry;
+    bfentry::con::TerminfoEntry entry;
     std::string error;
-    ASSERT_TRUE(con::ReadTerminfo(term, entry, error)) << error;
+    ASSERT_TRUE(bfentry::con::ReadTerminfo(term, entry, error)) << error;
     Frame f = Blank();
     Text(f, 5, 20, "Zo                  ", 0x8F);
     Cursor(f, 5, 22);
-    con::TermScreen shown;
+    bfentry::con::TermScreen shown;
     std::string bytes;
-    con::EncodeFrame(entry.caps, f, shown, bytes);
+    bfentry::con::EncodeFrame(entry.caps, f, shown, bytes);
     Text(f, 5, 20, "Zo                  ", 0x08);
     Cursor(f, 6, 20);
     bytes.clear();
-    con::EncodeFrame(entry.caps, f, shown, bytes);
+    bfentry::con::EncodeFrame(entry.caps, f, shown, bytes);
     for (int c = 22; c < 40; ++c)
       EXPECT_EQ((shown.cells[5 * 80 + c].attr & 0x80) != 0, !entry.caps.blink_shows) << "column " << c;
     if (!entry.caps.blink_shows) {
@@ -213,12 +213,12 @@ TEST(CellEncoder, ParameterTemplatesExpandAsTheInterpreterDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
-    con::ParamCap cap = con::CompileParam(c.text);
+    bfentry::con::ParamCap cap = bfentry::con::CompileParam(c.text);
     EXPECT_EQ(!cap.tmpl.empty(), c.compiled);
     for (auto [a, b] : {std::pair{0, 0}, std::pair{3, 17}, std::pair{24, 79}, std::pair{15, 200}}) {
-      con::ParamCap interpreted;
+      bfentry::con::ParamCap interpreted;
       interpreted.text = c.text;
-      EXPECT_EQ(con::Expand(cap, a, b), con::Expand(interpreted, a, b)) << a << "," << b;
+      EXPECT_EQ(bfentry::con::Expand(cap, a, b), bfentry::con::Expand(interpreted, a, b)) << a << "," << b;
     }
   }
 }

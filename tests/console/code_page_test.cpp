@@ -7,7 +7,7 @@
 
 namespace {
 
-using con::CodePage;
+using bfentry::con::CodePage;
 
 std::string Upper(const CodePage& page, std::string bytes) {
   for (char& b : bytes) b = static_cast<char>(page.Upper(static_cast<uint8_t>(b)));

@@ -16,7 +16,7 @@
 namespace {
 
 // The memory console, shown as the terminal backend shows a frame.
-struct Shown : con::MemoryConsole {
+struct Shown : bfentry::con::MemoryConsole {
   using GridConsole::FrameShown;
 };
 
@@ -59,7 +59,7 @@ void RandomStep(Shown& con, std::mt19937& rng) {
       break;
     }
     case 10:
-      con.SetCursorShape(below(2) ? con::kCursorUnderline : con::kCursorHidden);
+      con.SetCursorShape(below(2) ? bfentry::con::kCursorUnderline : bfentry::con::kCursorHidden);
       break;
     default:
       break;  // a flush with nothing new
@@ -68,15 +68,15 @@ void RandomStep(Shown& con, std::mt19937& rng) {
 
 TEST(FrameChanges, EncodingOnlyTheMarkedCellsGivesTheBytesOfEveryRow) {
   for (int term : {0, 4}) {  // xterm-256color; linux, where the cursor's cell is exact
-    const con::TermCaps* caps = cell_encoder_harness::Caps(term, true);
+    const bfentry::con::TermCaps* caps = cell_encoder_harness::Caps(term, true);
     ASSERT_NE(caps, nullptr);
     std::mt19937 rng(1234u + static_cast<unsigned>(term));
     Shown con;
-    con::TermScreen marked, whole;
+    bfentry::con::TermScreen marked, whole;
     int rows = 0, cols = 0;
     for (int step = 0; step < 4000; ++step) {
       for (int n = static_cast<int>(rng() % 4); n > 0; --n) RandomStep(con, rng);
-      const con::PhysicalFrame& f = con.Screen();
+      const bfentry::con::PhysicalFrame& f = con.Screen();
       if (f.rows != rows || f.cols != cols) {  // the backend redraws a new size whole
         marked.Forget();
         whole.Forget();
@@ -84,25 +84,25 @@ TEST(FrameChanges, EncodingOnlyTheMarkedCellsGivesTheBytesOfEveryRow) {
         cols = f.cols;
       }
       // What composing copied is the grid as it is now.
-      for (int r = 1; r <= con::Console::kRows && !f.notice; ++r) {
+      for (int r = 1; r <= bfentry::con::Console::kRows && !f.notice; ++r) {
         const int pr = con.Layout().PhysicalRow(r);
-        for (int c = 1; pr != 0 && c <= con::Console::kCols; ++c)
+        for (int c = 1; pr != 0 && c <= bfentry::con::Console::kCols; ++c)
           ASSERT_EQ(f.At(pr, c), con.CellAt(r, c)) << "step " << step << ", row " << r;
       }
       if (!f.notice && con.HasStatusLine()) {
-        ASSERT_EQ(f.RowText(con::ScreenLayout::kStatusRow).substr(0, 80),
-                  con::PadRight(con.StatusLineText().substr(0, 80), 80))
+        ASSERT_EQ(f.RowText(bfentry::con::ScreenLayout::kStatusRow).substr(0, 80),
+                  bfentry::con::PadRight(con.StatusLineText().substr(0, 80), 80))
             << "step " << step;
       }
       std::string by_marks, by_rows;
-      con::EncodeChanges(*caps, f, marked, by_marks);
+      bfentry::con::EncodeChanges(*caps, f, marked, by_marks);
       con.FrameShown();
-      con::EncodeFrame(*caps, f, whole, by_rows);
+      bfentry::con::EncodeFrame(*caps, f, whole, by_rows);
       ASSERT_EQ(by_marks, by_rows) << "terminal " << term << ", step " << step;
       ASSERT_EQ(marked.cells, whole.cells) << "terminal " << term << ", step " << step;
 
       std::string again;
-      EXPECT_FALSE(con::EncodeChanges(*caps, con.Screen(), marked, again));
+      EXPECT_FALSE(bfentry::con::EncodeChanges(*caps, con.Screen(), marked, again));
       EXPECT_EQ(again, "");
     }
   }

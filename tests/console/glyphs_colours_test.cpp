@@ -16,16 +16,16 @@ TEST(Cp437, PcGlyphsIncludingTheControlRange) {
       {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xFB, U'\u221A'}, {0xFF, U'\u00A0'},
   };
   for (auto [byte, cp] : glyphs)
-    EXPECT_EQ(con::Cp437ToUnicode(byte), cp) << "byte 0x" << std::hex << int(byte);
+    EXPECT_EQ(bfentry::con::Cp437ToUnicode(byte), cp) << "byte 0x" << std::hex << int(byte);
 }
 
 TEST(Cp437, EveryGlyphIsDistinctAndTypedCharactersComeBack) {
   std::set<char32_t> seen;
-  for (int b = 1; b < 256; ++b) seen.insert(con::Cp437ToUnicode(static_cast<uint8_t>(b)));
+  for (int b = 1; b < 256; ++b) seen.insert(bfentry::con::Cp437ToUnicode(static_cast<uint8_t>(b)));
   EXPECT_EQ(seen.size(), 255u);
   for (int b = 0x20; b < 256; ++b) {
     if (b == 0x7F) continue;
-    auto back = con::UnicodeToCp437(con::Cp437ToUnicode(static_cast<uint8_t>(b)));
+    auto back = bfentry::con::UnicodeToCp437(bfentry::con::Cp437ToUnicode(static_cast<uint8_t>(b)));
     ASSERT_TRUE(back.has_value()) << "byte 0x" << std::hex << b;
     EXPECT_EQ(*back, b);
   }
@@ -36,22 +36,22 @@ TEST(Cp437, TypedCharactersNeverBecomeControlCodes) {
   // Ctrl keys; characters the code page lacks have no byte.
   for (char32_t cp : {U'\u263A', U'\u2190', U'\u2302', U'\u0001', U'\u001B', U'\u007F',
                       U'\u20AC', U'\u4E00'})
-    EXPECT_FALSE(con::UnicodeToCp437(cp).has_value()) << std::hex << uint32_t(cp);
-  EXPECT_EQ(con::UnicodeToCp437(U'\u03B2'), 0xE1);  // beta for the sharp s
+    EXPECT_FALSE(bfentry::con::UnicodeToCp437(cp).has_value()) << std::hex << uint32_t(cp);
+  EXPECT_EQ(bfentry::con::UnicodeToCp437(U'\u03B2'), 0xE1);  // beta for the sharp s
 }
 
 TEST(Cp437, AsciiStandIns) {
-  EXPECT_EQ(con::Cp437AsciiFallback('x'), 'x');
-  EXPECT_EQ(con::Cp437AsciiFallback(0xC4), '-');
-  EXPECT_EQ(con::Cp437AsciiFallback(0xBA), '|');
-  EXPECT_EQ(con::Cp437AsciiFallback(0xC9), '+');
-  EXPECT_EQ(con::Cp437AsciiFallback(0xB1), '#');
-  EXPECT_EQ(con::Cp437AsciiFallback(0x01), '?');
+  EXPECT_EQ(bfentry::con::Cp437AsciiFallback('x'), 'x');
+  EXPECT_EQ(bfentry::con::Cp437AsciiFallback(0xC4), '-');
+  EXPECT_EQ(bfentry::con::Cp437AsciiFallback(0xBA), '|');
+  EXPECT_EQ(bfentry::con::Cp437AsciiFallback(0xC9), '+');
+  EXPECT_EQ(bfentry::con::Cp437AsciiFallback(0xB1), '#');
+  EXPECT_EQ(bfentry::con::Cp437AsciiFallback(0x01), '?');
 }
 
 TEST(AttrMap, PcColourOrderToAnsi) {
   const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(con::PcToAnsiColour(pc), ansi[pc]) << pc;
+  for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(bfentry::con::PcToAnsiColour(pc), ansi[pc]) << pc;
 }
 
 TEST(AttrMap, AttributesOnTerminalsOfEachKind) {
@@ -86,7 +86,7 @@ TEST(AttrMap, AttributesOnTerminalsOfEachKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "attr 0x" << std::hex << int(c.attr) << std::dec
                                     << " colours " << c.colours);
-    con::TermColour t = con::MapPcAttr(c.attr, c.colours);
+    bfentry::con::TermColour t = bfentry::con::MapPcAttr(c.attr, c.colours);
     EXPECT_EQ(t.terminal_default, c.is_default);
     if (!c.is_default) {
       EXPECT_EQ(t.fg, c.fg);
@@ -100,12 +100,12 @@ TEST(AttrMap, AttributesOnTerminalsOfEachKind) {
 }
 
 TEST(AttrMap, SgrForTextOutsideTheScreenManager) {
-  EXPECT_EQ(con::SgrFor(0x07, 256), "\x1b[0m");
-  EXPECT_EQ(con::SgrFor(0x1E, 16), "\x1b[0;93;44m");
-  EXPECT_EQ(con::SgrFor(0x1E, 8), "\x1b[0;33;44;1m");
-  EXPECT_EQ(con::SgrFor(0x8F, 256), "\x1b[0;97;40;5m");
-  EXPECT_EQ(con::SgrFor(0x70, 0), "\x1b[0;7m");
-  EXPECT_EQ(con::SgrFor(0x01, 0), "\x1b[0;4m");
+  EXPECT_EQ(bfentry::con::SgrFor(0x07, 256), "\x1b[0m");
+  EXPECT_EQ(bfentry::con::SgrFor(0x1E, 16), "\x1b[0;93;44m");
+  EXPECT_EQ(bfentry::con::SgrFor(0x1E, 8), "\x1b[0;33;44;1m");
+  EXPECT_EQ(bfentry::con::SgrFor(0x8F, 256), "\x1b[0;97;40;5m");
+  EXPECT_EQ(bfentry::con::SgrFor(0x70, 0), "\x1b[0;7m");
+  EXPECT_EQ(bfentry::con::SgrFor(0x01, 0), "\x1b[0;4m");
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 
 namespace {
 
-using con::DecodedInput;
-using con::DecoderOptions;
-using con::KeyDecoder;
-using con::KeyWord;
+using bfentry::con::DecodedInput;
+using bfentry::con::DecoderOptions;
+using bfentry::con::KeyDecoder;
+using bfentry::con::KeyWord;
 
 // Printable form of a byte string for failure messages.
 std::string Show(std::string_view bytes) {
@@ -33,7 +33,7 @@ std::vector<KeyWord> KeysOf(const std::deque<DecodedInput>& in) {
 }
 
 std::vector<KeyWord> Keys(std::string_view bytes, DecoderOptions o = {}) {
-  return KeysOf(con::DecodeAll(bytes, o));
+  return KeysOf(bfentry::con::DecodeAll(bytes, o));
 }
 
 struct Case {
@@ -203,7 +203,7 @@ TEST(KeyDecoder, RepliesAndUnknownSequencesAreSwallowedWhole) {
   // The start-up queries' answers: the keyboard protocol's flags, the
   // cursor style (a steady bar; refused; xterm's older "0$r"), then the
   // device attributes.
-  auto replies_seen = con::DecodeAll(
+  auto replies_seen = bfentry::con::DecodeAll(
       "\x1b[?5u\x1bP1$r6 q\x1b\\\x1bP0$r\x1b\\\x1bP0$r2 q\x1b\\\x1bP1$r0m\x1b\\\x1b[?62;22c");
   ASSERT_EQ(replies_seen.size(), 6u);
   EXPECT_EQ(replies_seen[0].kind, DecodedInput::kKittyFlags);
@@ -243,7 +243,7 @@ TEST(KeyDecoder, CharactersCodePage437LacksAreReportedNotDropped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + Show(c.bytes));
-    auto in = con::DecodeAll(c.bytes + "Z", c.options);
+    auto in = bfentry::con::DecodeAll(c.bytes + "Z", c.options);
     ASSERT_EQ(in.size(), 2u);
     EXPECT_EQ(in[0].kind, c.kind);
     EXPECT_EQ(in[0].bytes, c.bytes);
@@ -278,7 +278,7 @@ TEST(KeyDecoder, OverlongSequencesAreSwallowedHoweverSplit) {
 }
 
 TEST(KeyDecoder, InputsCarryTheirBytes) {
-  auto in = con::DecodeAll("\x1b[1;5Dz\x1b[?1;2c");
+  auto in = bfentry::con::DecodeAll("\x1b[1;5Dz\x1b[?1;2c");
   ASSERT_EQ(in.size(), 3u);
   EXPECT_EQ(in[0].bytes, "\x1b[1;5D");
   EXPECT_EQ(in[1].bytes, "z");
@@ -383,7 +383,7 @@ TEST(KeyDecoder, KeyNames) {
       {0x2C5A, "'Z'"},       {0x0000, "Ctrl-Break"}, {0x1E01, "Ctrl-A"}, {0x7800, "Alt-1"},
       {0x1C0A, "Ctrl-Enter"}, {0x0E7F, "Ctrl-Backspace"}, {0x0F00, "Shift-Tab"},
   };
-  for (auto [k, name] : names) EXPECT_EQ(con::DescribeKeyWord(k), name) << std::hex << k;
+  for (auto [k, name] : names) EXPECT_EQ(bfentry::con::DescribeKeyWord(k), name) << std::hex << k;
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 
 namespace {
 
-using con::DecodedInput;
-using con::KeyDecoder;
+using bfentry::con::DecodedInput;
+using bfentry::con::KeyDecoder;
 
 struct Arrival {
   int64_t at_ms;
@@ -34,7 +34,7 @@ std::string Describe(const std::vector<DecodedInput>& inputs) {
   std::string s;
   for (const DecodedInput& in : inputs) {
     std::string word;
-    if (in.kind == DecodedInput::kKey) word = con::DescribeKeyWord(in.key);
+    if (in.kind == DecodedInput::kKey) word = bfentry::con::DescribeKeyWord(in.key);
     if (in.kind == DecodedInput::kPasteBegin) word = "[paste";
     if (in.kind == DecodedInput::kPasteEnd) word = "paste]";
     if (in.kind == DecodedInput::kDropped) word = "bell";

@@ -37,7 +37,7 @@ TEST(LooksAlike, BlanksOnTheSameBackgroundLookAlikeWhateverTheirForeground) {
                                     << " attr " << int(c.attr_a) << "/" << int(c.attr_b)
                                     << std::dec << " colours " << c.colours << " blink shows "
                                     << c.blink_shows);
-    EXPECT_EQ(con::LooksAlike(c.ch_a, c.attr_a, c.ch_b, c.attr_b, c.colours, c.blink_shows),
+    EXPECT_EQ(bfentry::con::LooksAlike(c.ch_a, c.attr_a, c.ch_b, c.attr_b, c.colours, c.blink_shows),
               c.alike);
   }
 }
@@ -47,10 +47,10 @@ TEST(LooksAlike, BlinkShowsOnTheRxvtFamilyLinuxPuttyAndThroughMultiplexers) {
   for (const char* term : {"rxvt-unicode", "rxvt-unicode-256color", "rxvt", "rxvt-88color",
                            "Eterm", "putty-256color", "linux", "linux-16color", "screen",
                            "screen.xterm-256color", "tmux-256color"})
-    EXPECT_TRUE(con::BlinkMayShowAsBackground(term)) << term;
+    EXPECT_TRUE(bfentry::con::BlinkMayShowAsBackground(term)) << term;
   for (const char* term : {"xterm", "xterm-256color", "st-256color", "kitty", "alacritty",
                            "vte-256color", "mlterm", "vt100", "vt220"})
-    EXPECT_FALSE(con::BlinkMayShowAsBackground(term)) << term;
+    EXPECT_FALSE(bfentry::con::BlinkMayShowAsBackground(term)) << term;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(MemoryConsole, TextOutputAtCursorWrapsScrollsAndHandlesControls) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.SetTextAttr(0x1E);
   m.Write("ab\rX\nc\b\bY");
   EXPECT_EQ(m.RowText(1).substr(0, 3), "Xb ");
@@ -23,7 +23,7 @@ TEST(MemoryConsole, TextOutputAtCursorWrapsScrollsAndHandlesControls) {
 }
 
 TEST(MemoryConsole, DirectWritesClipAndNeverMoveTheCursor) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.GotoXY(5, 6);
   m.WriteText(25, 78, "abcdef", 0x70);
   m.WriteRepeat(26, 1, 'q', 80, 0x70);
@@ -33,7 +33,7 @@ TEST(MemoryConsole, DirectWritesClipAndNeverMoveTheCursor) {
 }
 
 TEST(MemoryConsole, ClearUsesTheCurrentAttributeAndOutsidePositionsAreIgnored) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.WriteText(1, 1, "old", 0x07);
   m.GotoXY(30, 12);
   m.SetTextAttr(0x1F);
@@ -59,34 +59,34 @@ TEST(MemoryConsole, ClearUsesTheCurrentAttributeAndOutsidePositionsAreIgnored) {
 }
 
 TEST(MemoryConsole, ScriptThatRunsDryEndsTheRun) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.PushKeys({0x011B});
   EXPECT_TRUE(m.KeyPressed());
   EXPECT_TRUE(m.KeyPressed()) << "asking consumes nothing";
   EXPECT_EQ(m.ReadKey(), 0x011B);
   EXPECT_FALSE(m.KeyPressed());
-  EXPECT_THROW(m.ReadKey(), con::ScriptExhausted);
-  EXPECT_THROW(m.WaitForInput(), con::ScriptExhausted);
+  EXPECT_THROW(m.ReadKey(), bfentry::con::ScriptExhausted);
+  EXPECT_THROW(m.WaitForInput(), bfentry::con::ScriptExhausted);
 }
 
 TEST(MemoryConsole, TonesRecordFrequencyAndDelayWithoutSleeping) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.ToneOn(700);
   m.Delay(100);
   m.ToneOff();
   m.Delay(5);
   ASSERT_EQ(m.Tones().size(), 1u);
-  EXPECT_EQ(m.Tones()[0], (con::Tone{700, 100}));
+  EXPECT_EQ(m.Tones()[0], (bfentry::con::Tone{700, 100}));
   EXPECT_EQ(m.Delays(), (std::vector<unsigned>{100, 5}));
 }
 
 TEST(MemoryConsole, CharKeysCarryUsScanCodes) {
-  EXPECT_EQ(con::CharKey('Z'), 0x2C5A);
-  EXPECT_EQ(con::CharKey('\r'), 0x1C0D);
-  EXPECT_EQ(con::CharKey(0x1B), 0x011B);
-  EXPECT_EQ(con::CharKey('\t'), 0x0F09);
-  EXPECT_EQ(con::CharKey('\b'), 0x0E08);
-  EXPECT_EQ(con::CharKey('\n'), 0x1C0A);
+  EXPECT_EQ(bfentry::con::CharKey('Z'), 0x2C5A);
+  EXPECT_EQ(bfentry::con::CharKey('\r'), 0x1C0D);
+  EXPECT_EQ(bfentry::con::CharKey(0x1B), 0x011B);
+  EXPECT_EQ(bfentry::con::CharKey('\t'), 0x0F09);
+  EXPECT_EQ(bfentry::con::CharKey('\b'), 0x0E08);
+  EXPECT_EQ(bfentry::con::CharKey('\n'), 0x1C0A);
 }
 
 TEST(TextUtilities, PadAndCentre) {
@@ -103,8 +103,8 @@ TEST(TextUtilities, PadAndCentre) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" in " + std::to_string(c.width));
-    EXPECT_EQ(con::PadRight(c.text, c.width), c.padded);
-    EXPECT_EQ(con::Centre(c.text, c.width), c.centred);
+    EXPECT_EQ(bfentry::con::PadRight(c.text, c.width), c.padded);
+    EXPECT_EQ(bfentry::con::Centre(c.text, c.width), c.centred);
   }
 }
 

@@ -19,16 +19,16 @@ TEST(StatusLine, ShowsBelowTheScreenOnlyWhereTheTerminalIsTaller) {
   } cases[] = {{30, 80, true}, {26, 100, true}, {25, 80, false}, {24, 80, false}, {30, 79, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
-    con::MemoryConsole m;
+    bfentry::con::MemoryConsole m;
     m.SetTerminalSize(c.rows, c.cols);
     m.SetStatusLine("Application 1 of 20");
     EXPECT_EQ(m.HasStatusLine(), c.has);
     EXPECT_EQ(m.StatusLineText(), c.has ? "Application 1 of 20" : "");
-    const con::PhysicalFrame& f = m.Screen();
+    const bfentry::con::PhysicalFrame& f = m.Screen();
     ASSERT_EQ(f.rows, c.rows);
     ASSERT_EQ(f.cols, c.cols);
     if (c.has) {
-      EXPECT_EQ(f.RowText(26).substr(0, 80), con::PadRight("Application 1 of 20", 80));
+      EXPECT_EQ(f.RowText(26).substr(0, 80), bfentry::con::PadRight("Application 1 of 20", 80));
       EXPECT_EQ(f.RowAttrs(26).substr(0, 80), std::string(80, '\x70'));
       EXPECT_EQ(f.RowText(26).substr(80), std::string(c.cols - 80, ' '));
     }
@@ -47,7 +47,7 @@ std::string MakeLine() {
 
 TEST(StatusLine, LineFromASourceIsMadeOnlyWhereItShowsAndWhenItChanged) {
   g_made = 0;
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.SetStatusSource(&MakeLine);
   g_state = "Overtype";
   m.StatusChanged();
@@ -74,7 +74,7 @@ TEST(StatusLine, LineFromASourceIsMadeOnlyWhereItShowsAndWhenItChanged) {
 }
 
 TEST(StatusLine, RefusalShowsInPlaceOfTheLineUntilTheNextKeyIsRead) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.SetTerminalSize(30, 80);
   m.SetStatusLine("Insert");
   m.Type("ab");
@@ -89,7 +89,7 @@ TEST(StatusLine, RefusalShowsInPlaceOfTheLineUntilTheNextKeyIsRead) {
 
 // A screen whose rows `empty` show nothing; every other row holds its
 // number in a colour.
-void FillRowsExcept(con::MemoryConsole& m, std::initializer_list<int> empty) {
+void FillRowsExcept(bfentry::con::MemoryConsole& m, std::initializer_list<int> empty) {
   for (int r = 1; r <= 25; ++r) {
     bool blank = false;
     for (int e : empty) blank = blank || e == r;
@@ -98,7 +98,7 @@ void FillRowsExcept(con::MemoryConsole& m, std::initializer_list<int> empty) {
 }
 
 // The grid row each terminal row shows ("row N" as written), 0 for none.
-std::vector<int> RowsShown(const con::PhysicalFrame& f) {
+std::vector<int> RowsShown(const bfentry::con::PhysicalFrame& f) {
   std::vector<int> shown;
   for (int r = 1; r <= f.rows; ++r) {
     std::string t = f.RowText(r);
@@ -119,11 +119,11 @@ std::vector<int> Cat(std::vector<int> a, const std::vector<int>& b) {
 }
 
 TEST(RowFolding, LeavesOutTheLowestEmptyRowAndMovesTheRowsBelowUp) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.SetTerminalSize(24, 80);
   FillRowsExcept(m, {20, 21});
   m.GotoXY(5, 3);
-  const con::PhysicalFrame& f = m.Screen();
+  const bfentry::con::PhysicalFrame& f = m.Screen();
   EXPECT_FALSE(f.notice);
   EXPECT_EQ(m.Layout().FoldedRow(), 21);
   EXPECT_EQ(RowsShown(f), Cat(Cat(Seq(1, 19), {0}), Seq(22, 25)));
@@ -133,7 +133,7 @@ TEST(RowFolding, LeavesOutTheLowestEmptyRowAndMovesTheRowsBelowUp) {
 }
 
 TEST(RowFolding, CursorCrossingTheFoldedRowMovesTheFoldAndThenKeepsIt) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.SetTerminalSize(24, 80);
   FillRowsExcept(m, {20, 21});
   const struct {
@@ -150,7 +150,7 @@ TEST(RowFolding, CursorCrossingTheFoldedRowMovesTheFoldAndThenKeepsIt) {
   for (const auto& s : steps) {
     SCOPED_TRACE("cursor on row " + std::to_string(s.cursor_row));
     m.GotoXY(7, s.cursor_row);
-    const con::PhysicalFrame& f = m.Screen();
+    const bfentry::con::PhysicalFrame& f = m.Screen();
     EXPECT_EQ(m.Layout().FoldedRow(), s.folded);
     EXPECT_EQ(f.cursor_row, s.shown_at);
     EXPECT_EQ(f.cursor_col, 7);
@@ -158,7 +158,7 @@ TEST(RowFolding, CursorCrossingTheFoldedRowMovesTheFoldAndThenKeepsIt) {
 }
 
 TEST(RowFolding, WriteIntoTheFoldedRowFoldsAnotherOrShowsTheNotice) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.SetTerminalSize(24, 80);
   FillRowsExcept(m, {12, 21});
   m.GotoXY(1, 1);
@@ -171,7 +171,7 @@ TEST(RowFolding, WriteIntoTheFoldedRowFoldsAnotherOrShowsTheNotice) {
 
   // A blank in another colour shows: it is no empty row.
   m.WriteText(12, 80, " ", 0x10);
-  const con::PhysicalFrame& f = m.Screen();
+  const bfentry::con::PhysicalFrame& f = m.Screen();
   EXPECT_TRUE(f.notice);
   EXPECT_EQ(f.cursor_row, 0);
   EXPECT_EQ(f.RowText(1).substr(0, 25), "This form needs a termina");
@@ -189,9 +189,9 @@ TEST(SizeNotice, ShowsWhereTheFormCannotFit) {
                {24, 80, false}, {25, 80, false}, {60, 200, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
-    con::MemoryConsole m;  // a blank screen: every row could fold
+    bfentry::con::MemoryConsole m;  // a blank screen: every row could fold
     m.SetTerminalSize(c.rows, c.cols);
-    const con::PhysicalFrame& f = m.Screen();
+    const bfentry::con::PhysicalFrame& f = m.Screen();
     EXPECT_EQ(f.notice, c.notice);
     if (c.notice && c.rows > 0 && c.cols > 0) {
       EXPECT_EQ(f.At(1, 1).ch, 'T');  // wrapped to what fits, from the top
@@ -200,27 +200,27 @@ TEST(SizeNotice, ShowsWhereTheFormCannotFit) {
 }
 
 TEST(SizeNotice, KeysThatComeWhileItShowsAreDroppedWithTheBellAndTheFormComesBack) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   FillRowsExcept(m, {});
   m.GotoXY(4, 10);
-  const con::PhysicalFrame before = m.Screen();
+  const bfentry::con::PhysicalFrame before = m.Screen();
   m.Type("a");
   m.PushResize(24, 80);  // no empty row to fold
   m.Type("xy\x1b\x1b");
   m.PushResize(25, 80);
   m.Type("b");
-  EXPECT_EQ(m.ReadKey(), con::CharKey('a'));
+  EXPECT_EQ(m.ReadKey(), bfentry::con::CharKey('a'));
   EXPECT_TRUE(m.Tones().empty());
-  EXPECT_EQ(m.ReadKey(), con::CharKey('b'));
+  EXPECT_EQ(m.ReadKey(), bfentry::con::CharKey('b'));
   EXPECT_EQ(m.Tones().size(), 4u) << "one bell for each dropped key";
-  const con::PhysicalFrame& after = m.Screen();
+  const bfentry::con::PhysicalFrame& after = m.Screen();
   EXPECT_EQ(after.cells, before.cells);
   EXPECT_EQ(after.cursor_row, 10);
   EXPECT_EQ(after.cursor_col, 4);
 }
 
 // The notice's text, its rows joined by single spaces.
-std::string NoticeText(const con::PhysicalFrame& f) {
+std::string NoticeText(const bfentry::con::PhysicalFrame& f) {
   std::string text;
   for (int r = 1; r <= f.rows; ++r) {
     std::string row = f.RowText(r);
@@ -231,14 +231,14 @@ std::string NoticeText(const con::PhysicalFrame& f) {
 }
 
 TEST(SizeNotice, NamesTheSizeTheFormNeedsAsItIsAndTheWayOut) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.SetTerminalSize(20, 60);
   FillRowsExcept(m, {7});
   m.GotoXY(1, 1);
   EXPECT_EQ(NoticeText(m.Screen()),
             "This form needs a terminal of at least 80x24 characters; this one is 60x20. "
             "Please make the window larger.");
-  con::Console::NoticeExit way_out;
+  bfentry::con::Console::NoticeExit way_out;
   way_out.keys[0] = 0x011B;
   way_out.count = 1;
   way_out.hint = "press Esc to cancel";
@@ -251,77 +251,77 @@ TEST(SizeNotice, NamesTheSizeTheFormNeedsAsItIsAndTheWayOut) {
 }
 
 TEST(SizeNotice, OnlyTheWayOutActsWhileTheFormIsHidden) {
-  const con::KeyWord kCtrlK = 0x250B, kEsc = 0x011B, kF10 = 0x4400;
+  const bfentry::con::KeyWord kCtrlK = 0x250B, kEsc = 0x011B, kF10 = 0x4400;
   const struct {
     const char* name;
-    std::vector<con::KeyWord> typed;  // at the hidden form
+    std::vector<bfentry::con::KeyWord> typed;  // at the hidden form
     bool leaves;
   } cases[] = {
-      {"Ctrl-K D", {kCtrlK, con::CharKey('D')}, true},
-      {"Ctrl-K d", {kCtrlK, con::CharKey('d')}, true},
+      {"Ctrl-K D", {kCtrlK, bfentry::con::CharKey('D')}, true},
+      {"Ctrl-K d", {kCtrlK, bfentry::con::CharKey('d')}, true},
       {"Ctrl-K Ctrl-D", {kCtrlK, 0x2004}, true},
-      {"Ctrl-K Ctrl-K D", {kCtrlK, kCtrlK, con::CharKey('D')}, true},
-      {"Ctrl-K x D", {kCtrlK, con::CharKey('x'), con::CharKey('D')}, false},
-      {"D alone", {con::CharKey('D')}, false},
+      {"Ctrl-K Ctrl-K D", {kCtrlK, kCtrlK, bfentry::con::CharKey('D')}, true},
+      {"Ctrl-K x D", {kCtrlK, bfentry::con::CharKey('x'), bfentry::con::CharKey('D')}, false},
+      {"D alone", {bfentry::con::CharKey('D')}, false},
       {"Esc, F10, Ctrl-C", {kEsc, kF10, 0x0000}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    con::MemoryConsole m;
-    con::Console::NoticeExit way_out;
+    bfentry::con::MemoryConsole m;
+    bfentry::con::Console::NoticeExit way_out;
     way_out.keys[0] = kCtrlK;
     way_out.keys[1] = 'D';
     way_out.count = 2;
     way_out.hint = "press Ctrl-K D to end without saving";
-    way_out.leave = [] { con::Get().Exit(7); };
+    way_out.leave = [] { bfentry::con::Get().Exit(7); };
     m.SetNoticeExit(way_out);
-    con::Console* old = con::Install(&m);
+    bfentry::con::Console* old = bfentry::con::Install(&m);
     m.PushResize(20, 60);
-    for (con::KeyWord k : c.typed) m.PushKey(k);
+    for (bfentry::con::KeyWord k : c.typed) m.PushKey(k);
     m.PushResize(25, 80);
     m.Type("z");
     int exit_code = -1;
-    con::KeyWord got = 0;
+    bfentry::con::KeyWord got = 0;
     try {
       got = m.ReadKey();
-    } catch (const con::ExitCalled& e) {
+    } catch (const bfentry::con::ExitCalled& e) {
       exit_code = e.code;
     }
-    con::Install(old);
+    bfentry::con::Install(old);
     if (c.leaves) {
       EXPECT_EQ(exit_code, 7);
     } else {
       EXPECT_EQ(exit_code, -1);
-      EXPECT_EQ(got, con::CharKey('z')) << "every key typed at the hidden form is dropped";
+      EXPECT_EQ(got, bfentry::con::CharKey('z')) << "every key typed at the hidden form is dropped";
       EXPECT_EQ(m.Tones().size(), c.typed.size());
     }
   }
 }
 
 TEST(SizeNotice, TheWayOutKeysReachTheProgramWhileTheFormShows) {
-  con::MemoryConsole m;
-  con::Console::NoticeExit way_out;
+  bfentry::con::MemoryConsole m;
+  bfentry::con::Console::NoticeExit way_out;
   way_out.keys[0] = 0x011B;
   way_out.count = 1;
-  way_out.leave = [] { con::Get().Exit(7); };
+  way_out.leave = [] { bfentry::con::Get().Exit(7); };
   m.SetNoticeExit(way_out);
   m.PushKey(0x011B);
   EXPECT_EQ(m.ReadKey(), 0x011B);
 }
 
 TEST(StatusLine, CharacterCodePage437LacksIsRefusedWithTheBellAndTheReason) {
-  con::MemoryConsole m;
+  bfentry::con::MemoryConsole m;
   m.SetTerminalSize(26, 80);
   m.SetStatusLine("Overtype");
   m.Type("a");
   m.PushUnstorable();
   m.Type("b");
-  EXPECT_EQ(m.ReadKey(), con::CharKey('a'));
+  EXPECT_EQ(m.ReadKey(), bfentry::con::CharKey('a'));
   EXPECT_TRUE(m.Tones().empty());
-  EXPECT_EQ(m.ReadKey(), con::CharKey('b')) << "the program never sees the character";
+  EXPECT_EQ(m.ReadKey(), bfentry::con::CharKey('b')) << "the program never sees the character";
   EXPECT_EQ(m.Tones().size(), 1u);
   m.PushUnstorable();
-  EXPECT_THROW(m.ReadKey(), con::ScriptExhausted);
+  EXPECT_THROW(m.ReadKey(), bfentry::con::ScriptExhausted);
   EXPECT_EQ(m.StatusLineText(), "Not a character this form can store");
   EXPECT_EQ(m.Screen().RowText(26).substr(0, 35), "Not a character this form can store");
 }

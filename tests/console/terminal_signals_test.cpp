@@ -20,7 +20,7 @@
 
 namespace {
 
-namespace term = con::term;
+namespace term = bfentry::con::term;
 
 constexpr char kRestore[] = "given back";
 
@@ -74,7 +74,7 @@ Outcome SignalChild(int sig) {
     const struct rlimit no_core {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     TakePipeAsTerminal(out[1]);
-    con::RegisterFileToRemoveOnSignal(file);
+    bfentry::con::RegisterFileToRemoveOnSignal(file);
     term::InstallSignalHandlers();
     kill(getpid(), sig);
     _exit(99);  // the signal did not end the process

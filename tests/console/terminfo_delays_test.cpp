@@ -24,12 +24,12 @@ std::string Visible(const std::string& s) {
 // Delays as tputs treats them: acted on with pad characters at the speed,
 // or dropped.
 TEST(TerminfoDelays, ActedOnAsTputsWouldOrDropped) {
-  const con::DelayRule kNoFlowControl{9600, false, -1, '\0', false};
-  const con::DelayRule kXon{9600, true, -1, '\0', false};
+  const bfentry::con::DelayRule kNoFlowControl{9600, false, -1, '\0', false};
+  const bfentry::con::DelayRule kXon{9600, true, -1, '\0', false};
   struct Case {
     const char* name;
     std::string text;
-    con::DelayRule rule;
+    bfentry::con::DelayRule rule;
     std::string out;
     size_t pad;
   } cases[] = {
@@ -50,14 +50,14 @@ TEST(TerminfoDelays, ActedOnAsTputsWouldOrDropped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string pad;
-    EXPECT_EQ(Visible(con::StripDelays(c.text, c.rule, pad)), Visible(c.out));
+    EXPECT_EQ(Visible(bfentry::con::StripDelays(c.text, c.rule, pad)), Visible(c.out));
     EXPECT_EQ(pad.size(), c.pad);
     EXPECT_EQ(pad.find_first_not_of('\0'), std::string::npos);
   }
   // A parameterised move: its pad characters follow every expansion.
-  con::ParamCap cup = con::CompileParam("\x1b[%i%p1%d;%p2%dH$<5/>", kXon);
-  EXPECT_EQ(Visible(con::Expand(cup, 2, 9)), Visible(std::string("\x1b[3;10H") + std::string(5, '\0')));
-  EXPECT_EQ(con::ExpandedSize(cup, 2, 9), con::Expand(cup, 2, 9).size());
+  bfentry::con::ParamCap cup = bfentry::con::CompileParam("\x1b[%i%p1%d;%p2%dH$<5/>", kXon);
+  EXPECT_EQ(Visible(bfentry::con::Expand(cup, 2, 9)), Visible(std::string("\x1b[3;10H") + std::string(5, '\0')));
+  EXPECT_EQ(bfentry::con::ExpandedSize(cup, 2, 9), bfentry::con::Expand(cup, 2, 9).size());
 }
 
 std::vector<std::string> AllEntries() {
@@ -80,48 +80,48 @@ std::vector<std::string> AllEntries() {
 TEST(TerminfoDelays, NoEntryPrintsADelay) {
   const std::vector<std::string> names = AllEntries();
   if (names.empty()) GTEST_SKIP() << "toe -a lists no terminfo entry";
-  con::PhysicalFrame f;
+  bfentry::con::PhysicalFrame f;
   f.rows = 25;
   f.cols = 80;
-  f.cells.assign(25 * 80, con::Cell{});
+  f.cells.assign(25 * 80, bfentry::con::Cell{});
   auto text = [&](int row, int col, std::string_view s, uint8_t attr) {
     for (size_t i = 0; i < s.size(); ++i)
-      f.cells[static_cast<size_t>(row * 80 + col) + i] = con::Cell{static_cast<uint8_t>(s[i]), attr};
+      f.cells[static_cast<size_t>(row * 80 + col) + i] = bfentry::con::Cell{static_cast<uint8_t>(s[i]), attr};
   };
   int read = 0;
   for (const std::string& name : names) {
     for (unsigned baud : {9600u, 38400u}) {
-      con::TerminfoEntry entry;
+      bfentry::con::TerminfoEntry entry;
       std::string error;
-      if (!con::ReadTerminfo(name.c_str(), entry, error, baud)) continue;
+      if (!bfentry::con::ReadTerminfo(name.c_str(), entry, error, baud)) continue;
       ++read;
-      const con::TermCaps& k = entry.caps;
+      const bfentry::con::TermCaps& k = entry.caps;
       for (const std::string* s : std::initializer_list<const std::string*>{&k.cuf1, &k.cub1, &k.cud1, &k.cuu1, &k.cr, &k.el, &k.clear,
                                    &entry.civis, &entry.cnorm, &entry.smkx, &entry.rmkx,
                                    &entry.smcup, &entry.rmcup, &entry.Se}) {
         EXPECT_EQ(s->find("$<"), std::string::npos) << name << ": " << Visible(*s);
       }
-      for (const con::ParamCap* c : {&k.cup, &k.hpa, &k.vpa, &k.cuf, &k.cub, &k.cud, &k.cuu, &k.ech}) {
+      for (const bfentry::con::ParamCap* c : {&k.cup, &k.hpa, &k.vpa, &k.cuf, &k.cub, &k.cud, &k.cuu, &k.ech}) {
         if (!c->present()) continue;
-        EXPECT_EQ(con::Expand(*c, 3, 7).find("$<"), std::string::npos)
-            << name << ": " << Visible(con::Expand(*c, 3, 7));
+        EXPECT_EQ(bfentry::con::Expand(*c, 3, 7).find("$<"), std::string::npos)
+            << name << ": " << Visible(bfentry::con::Expand(*c, 3, 7));
       }
-      f.cells.assign(25 * 80, con::Cell{});
+      f.cells.assign(25 * 80, bfentry::con::Cell{});
       text(0, 30, "brackenfly artists", 0x0E);
       text(4, 2, "Alias", 0x0F);
       text(4, 20, "Zorro               ", 0x8F);
       text(10, 5, "                                  ", 0x17);
       f.cursor_row = 5;
       f.cursor_col = 26;
-      con::TermScreen shown;
+      bfentry::con::TermScreen shown;
       std::string bytes;
-      con::EncodeFrame(k, f, shown, bytes);
+      bfentry::con::EncodeFrame(k, f, shown, bytes);
       text(4, 20, "Z                   ", 0x08);
       text(10, 5, "x", 0x70);
       text(24, 0, "Press Esc again to save the application", 0x4E);
       f.cursor_row = 12;
       f.cursor_col = 3;
-      con::EncodeFrame(k, f, shown, bytes);
+      bfentry::con::EncodeFrame(k, f, shown, bytes);
       EXPECT_EQ(bytes.find("$<"), std::string::npos) << name << " at " << baud << ": " << Visible(bytes);
     }
   }

@@ -20,8 +20,8 @@ class ColourlessTest : public testing_support::MemoryConsoleTest {};
 
 // The attributes of columns 10..14 of rows 3 and 4 when each key is read.
 std::vector<std::pair<uint8_t, uint8_t>> g_attrs;
-con::KeyWord RememberAttrs() {
-  con::Console& c = con::Get();
+bfentry::con::KeyWord RememberAttrs() {
+  bfentry::con::Console& c = bfentry::con::Get();
   g_attrs.emplace_back(c.CellAt(3, 12).attr, c.CellAt(4, 12).attr);
   return c.ReadKey();
 }
@@ -45,10 +45,10 @@ width = 5
   ASSERT_TRUE(d) << error;
   for (bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "no colour");
-    entry::ResetEngineState();
+    bfentry::entry::ResetEngineState();
     console.SetShowsColour(colour);
     g_attrs.clear();
-    entry::engine.GetKeyHook = &RememberAttrs;
+    bfentry::entry::engine.GetKeyHook = &RememberAttrs;
     console.PushKeys({0x0F09, 0x4400});  // Tab, F10
     ASSERT_TRUE(RunForm(*d, {"", ""}, false).done);
     ASSERT_EQ(g_attrs.size(), 2u);
@@ -58,9 +58,9 @@ width = 5
     EXPECT_EQ(console.CellAt(1, 38).attr, colour ? Colours{}.title : kColourless.title);
   }
   // As the terminal shows them without colour.
-  EXPECT_TRUE(con::MapPcAttr(kColourless.field, 0).underline);
-  EXPECT_TRUE(con::MapPcAttr(kColourless.selected, 0).reverse);
-  EXPECT_FALSE(con::MapPcAttr(kColourless.prompt, 0).underline);
+  EXPECT_TRUE(bfentry::con::MapPcAttr(kColourless.field, 0).underline);
+  EXPECT_TRUE(bfentry::con::MapPcAttr(kColourless.selected, 0).reverse);
+  EXPECT_FALSE(bfentry::con::MapPcAttr(kColourless.prompt, 0).underline);
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ namespace {
 
 // The screen when the list waits for its key.
 std::vector<std::string> g_rows;
-con::KeyWord RememberScreen() {
-  auto& grid = static_cast<con::GridConsole&>(con::Get());
+bfentry::con::KeyWord RememberScreen() {
+  auto& grid = static_cast<bfentry::con::GridConsole&>(bfentry::con::Get());
   g_rows.clear();
-  for (int r = 1; r <= con::Console::kRows; ++r) g_rows.push_back(grid.RowText(r));
-  return con::Get().ReadKey();
+  for (int r = 1; r <= bfentry::con::Console::kRows; ++r) g_rows.push_back(grid.RowText(r));
+  return bfentry::con::Get().ReadKey();
 }
 
 class KeyHelpTest : public testing_support::MemoryConsoleTest {};
@@ -39,20 +39,20 @@ bool Shows(const std::vector<std::string>& rows, const std::string& keys, const 
 }
 
 TEST_F(KeyHelpTest, ListsTheTableInForceOverTheFormAndPutsItBack) {
-  for (int r = 1; r <= con::Console::kRows; ++r)
+  for (int r = 1; r <= bfentry::con::Console::kRows; ++r)
     console.WriteText(r, 1, "form row " + std::to_string(r), static_cast<uint8_t>(0x10 + r));
   console.GotoXY(12, 5);
   console.CursorThick();
-  std::vector<con::Cell> before;
-  for (int r = 1; r <= con::Console::kRows; ++r)
-    for (int c = 1; c <= con::Console::kCols; ++c) before.push_back(console.CellAt(r, c));
+  std::vector<bfentry::con::Cell> before;
+  for (int r = 1; r <= bfentry::con::Console::kRows; ++r)
+    for (int c = 1; c <= bfentry::con::Console::kCols; ++c) before.push_back(console.CellAt(r, c));
 
   const Colours colours;
   for (bool several : {false, true}) {
     SCOPED_TRACE(several ? "records" : "one record");
-    entry::ResetEngineState();
-    entry::engine.GetKeyHook = &RememberScreen;
-    InstallFormKeys(Keys::kReadline, several, entry::cmdUser1);
+    bfentry::entry::ResetEngineState();
+    bfentry::entry::engine.GetKeyHook = &RememberScreen;
+    InstallFormKeys(Keys::kReadline, several, bfentry::entry::cmdUser1);
     console.PushKey(0x1E61);  // 'a': taken by the list, never typed
     ShowKeysAndHelp("The shelf code.", colours, several);
     EXPECT_EQ(console.PendingKeys(), 0u);
@@ -65,14 +65,14 @@ TEST_F(KeyHelpTest, ListsTheTableInForceOverTheFormAndPutsItBack) {
     EXPECT_EQ(Shows(g_rows, "PgDn / PgUp", "next / previous record"), several);
     EXPECT_EQ(g_rows[24].substr(0, 17), " The shelf code. ");
     size_t i = 0;
-    for (int r = 1; r <= con::Console::kRows; ++r)
-      for (int c = 1; c <= con::Console::kCols; ++c, ++i) {
+    for (int r = 1; r <= bfentry::con::Console::kRows; ++r)
+      for (int c = 1; c <= bfentry::con::Console::kCols; ++c, ++i) {
         ASSERT_EQ(console.CellAt(r, c).ch, before[i].ch) << r << "," << c;
         ASSERT_EQ(console.CellAt(r, c).attr, before[i].attr) << r << "," << c;
       }
     EXPECT_EQ(console.WhereX(), 12);
     EXPECT_EQ(console.WhereY(), 5);
-    EXPECT_EQ(console.CursorShape(), con::kCursorThick);
+    EXPECT_EQ(console.CursorShape(), bfentry::con::kCursorThick);
   }
 }
 
@@ -118,10 +118,10 @@ TEST_F(KeyHelpTest, TheManPageListsBothTablesAsTheProgramHasThem) {
   } tables[] = {{Keys::kReadline, ".SS The readline keys"}, {Keys::kWordStar, ".SS The WordStar keys"}};
   for (const auto& t : tables) {
     SCOPED_TRACE(t.heading);
-    entry::ResetEngineState();
-    InstallFormKeys(t.keys, true, entry::cmdUser1);
+    bfentry::entry::ResetEngineState();
+    InstallFormKeys(t.keys, true, bfentry::entry::cmdUser1);
     std::vector<std::string> want;
-    for (const entry::KeyListLine& l : FormKeyList(true)) want.push_back(l.keys + "\t" + l.action);
+    for (const bfentry::entry::KeyListLine& l : FormKeyList(true)) want.push_back(l.keys + "\t" + l.action);
     EXPECT_EQ(ManList(page.str(), t.heading), want);
   }
 }

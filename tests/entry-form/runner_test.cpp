@@ -8,9 +8,9 @@
 namespace entry_form {
 namespace {
 
-constexpr con::KeyWord kTab = 0x0F09, kEsc = 0x011B, kF1 = 0x3B00, kF10 = 0x4400;
-constexpr con::KeyWord kPgDn = 0x5100, kPgUp = 0x4900, kCtrlJ = 0x240A;
-constexpr con::KeyWord kEnter = 0x1C0D, kF8 = 0x4200, kCtrlA = 0x1E01, kCtrlK = 0x250B;
+constexpr bfentry::con::KeyWord kTab = 0x0F09, kEsc = 0x011B, kF1 = 0x3B00, kF10 = 0x4400;
+constexpr bfentry::con::KeyWord kPgDn = 0x5100, kPgUp = 0x4900, kCtrlJ = 0x240A;
+constexpr bfentry::con::KeyWord kEnter = 0x1C0D, kF8 = 0x4200, kCtrlA = 0x1E01, kCtrlK = 0x250B;
 
 // Rows 24 and 25 as they were when each key was read: what the user saw
 // while deciding on the next key.
@@ -19,9 +19,9 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 
-con::KeyWord ReadKeyAndRemember() {
-  con::Console& c = con::Get();
-  auto& grid = static_cast<con::GridConsole&>(c);
+bfentry::con::KeyWord ReadKeyAndRemember() {
+  bfentry::con::Console& c = bfentry::con::Get();
+  auto& grid = static_cast<bfentry::con::GridConsole&>(c);
   g_seen.push_back({grid.RowText(kErrorRow), grid.RowText(kStatusRow)});
   return c.ReadKey();
 }
@@ -79,7 +79,7 @@ TEST_F(RunnerTest, EveryWayToFinishOrCancel) {
   const Description wordstar = Read("keys = \"wordstar\"\n" + std::string(kTwoFields));
   const struct {
     const Description& d;
-    std::vector<con::KeyWord> keys;
+    std::vector<bfentry::con::KeyWord> keys;
     bool done;
   } cases[] = {
       {readline, {kF10}, true},
@@ -92,8 +92,8 @@ TEST_F(RunnerTest, EveryWayToFinishOrCancel) {
       {wordstar, {kEsc}, false},
   };
   for (const auto& c : cases) {
-    entry::ResetEngineState();
-    for (con::KeyWord k : c.keys) console.PushKey(k);
+    bfentry::entry::ResetEngineState();
+    for (bfentry::con::KeyWord k : c.keys) console.PushKey(k);
     const Description& d = c.d;
     const RunResult r = RunForm(d, Initial(d), false);
     EXPECT_EQ(r.done, c.done);
@@ -104,7 +104,7 @@ TEST_F(RunnerTest, EveryWayToFinishOrCancel) {
 TEST_F(RunnerTest, RefusedValueShowsItsMessageOnTheErrorRowUntilPutRight) {
   const Description d = Read(kTwoFields);
   g_seen.clear();
-  entry::engine.GetKeyHook = &ReadKeyAndRemember;
+  bfentry::entry::engine.GetKeyHook = &ReadKeyAndRemember;
   console.Type("a");
   // Tab would only jump to the digits after the dash; Enter leaves.  F1's
   // key list takes the key after it; Ctrl-A Ctrl-K empty the field.
@@ -207,9 +207,9 @@ required = true
       {{"", "a@b", "12", ""}, 6, "Field is required."},
   };
   for (const auto& c : cases) {
-    entry::ResetEngineState();
+    bfentry::entry::ResetEngineState();
     g_seen.clear();
-    entry::engine.GetKeyHook = &ReadKeyAndRemember;
+    bfentry::entry::engine.GetKeyHook = &ReadKeyAndRemember;
     console.Type("x");
     console.PushKeys({kF10, kEsc});
     const RunResult r = RunForm(d, c.initial, false);
@@ -259,7 +259,7 @@ TEST_F(RunnerTest, RecordsNeverTrapTheUserNorLoseFinishedOnes) {
   const Description d = Read(kRequiredCode);
   const struct {
     const char* what;
-    std::vector<con::KeyWord> keys;
+    std::vector<bfentry::con::KeyWord> keys;
     bool done;
     std::vector<std::string> codes;  // of the records written
   } cases[] = {
@@ -275,10 +275,10 @@ TEST_F(RunnerTest, RecordsNeverTrapTheUserNorLoseFinishedOnes) {
       {"F8, then no", {'a', 'a', '1', '1', kF8, 'n', kF10}, true, {"AA-11"}},
   };
   for (const auto& c : cases) {
-    entry::ResetEngineState();
+    bfentry::entry::ResetEngineState();
     g_seen.clear();
-    entry::engine.GetKeyHook = &ReadKeyAndRemember;
-    for (con::KeyWord k : c.keys) {
+    bfentry::entry::engine.GetKeyHook = &ReadKeyAndRemember;
+    for (bfentry::con::KeyWord k : c.keys) {
       if (k < 0x100) console.Type(std::string(1, static_cast<char>(k)));
       else console.PushKey(k);
     }
@@ -296,7 +296,7 @@ TEST_F(RunnerTest, RecordsNeverTrapTheUserNorLoseFinishedOnes) {
 TEST_F(RunnerTest, EscAsksOnRow24HowManyRecordsWouldGo) {
   const Description d = Read(kRequiredCode);
   g_seen.clear();
-  entry::engine.GetKeyHook = &ReadKeyAndRemember;
+  bfentry::entry::engine.GetKeyHook = &ReadKeyAndRemember;
   console.Type("aa11");
   console.PushKeys({kPgDn});
   console.Type("bb22");
@@ -353,7 +353,7 @@ width = 2
       {"auto_advance = true", "auto_advance = false", {"AB", "X", ""}},
   };
   for (const auto& c : cases) {
-    entry::ResetEngineState();
+    bfentry::entry::ResetEngineState();
     std::string text = c.top + std::string(kFields);
     text.replace(text.find("%s"), 2, c.field);
     const Description d = Read(text);

@@ -11,8 +11,8 @@
 
 namespace {
 
-using entry::EntryScreen;
-using entry::PStr;
+using bfentry::entry::EntryScreen;
+using bfentry::entry::PStr;
 
 struct Report {
   uint8_t number;
@@ -28,33 +28,33 @@ class AlertsTest : public testing_support::MemoryConsoleTest {
   void SetUp() override {
     MemoryConsoleTest::SetUp();
     g_alerts.clear();
-    entry::InitEntryScreen(screen);
+    bfentry::entry::InitEntryScreen(screen);
   }
   EntryScreen screen;
 };
 
 TEST_F(AlertsTest, BeepIsToneDelayToneOffAtTheEngineSettings) {
-  entry::Beep();
-  EXPECT_EQ(console.Tones(), (std::vector<con::Tone>{{700, 100}}));
+  bfentry::entry::Beep();
+  EXPECT_EQ(console.Tones(), (std::vector<bfentry::con::Tone>{{700, 100}}));
   EXPECT_EQ(console.Delays(), (std::vector<unsigned>{100}));
 
   console.ClearRecords();
-  entry::engine.BeepFrequency = 440;
-  entry::engine.BeepDuration = 250;
-  entry::Beep();
-  EXPECT_EQ(console.Tones(), (std::vector<con::Tone>{{440, 250}}));
+  bfentry::entry::engine.BeepFrequency = 440;
+  bfentry::entry::engine.BeepDuration = 250;
+  bfentry::entry::Beep();
+  EXPECT_EQ(console.Tones(), (std::vector<bfentry::con::Tone>{{440, 250}}));
 }
 
 TEST_F(AlertsTest, RecoverableReportBeepsWithoutHookAndWritesNothing) {
-  entry::ReportError(screen, entry::kErrRequired, PStr(entry::kMsgRequired));
-  EXPECT_EQ(console.Tones(), (std::vector<con::Tone>{{700, 100}}));
+  bfentry::entry::ReportError(screen, bfentry::entry::kErrRequired, PStr(bfentry::entry::kMsgRequired));
+  EXPECT_EQ(console.Tones(), (std::vector<bfentry::con::Tone>{{700, 100}}));
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(console.RowText(r), std::string(80, ' ')) << r;
 }
 
 TEST_F(AlertsTest, RecoverableReportGoesToTheHookEvenWithAnEmptyMessage) {
   screen.ErrorHook = &RecordingHook;
-  entry::ReportError(screen, 6, PStr("Field is required."));
-  entry::ReportError(screen, 42, PStr());
+  bfentry::entry::ReportError(screen, 6, PStr("Field is required."));
+  bfentry::entry::ReportError(screen, 42, PStr());
   ASSERT_EQ(g_alerts.size(), 2u);
   EXPECT_EQ(g_alerts[0].number, 6);
   EXPECT_EQ(g_alerts[0].message, "Field is required.");
@@ -68,21 +68,21 @@ TEST_F(AlertsTest, FatalErrorUsesTheHookOnlyForAMessage) {
   EXPECT_THROW(
       {
         try {
-          entry::EntryFatalError(screen, 3, PStr("Insufficient memory"));
-        } catch (const con::ExitCalled& e) {
+          bfentry::entry::EntryFatalError(screen, 3, PStr("Insufficient memory"));
+        } catch (const bfentry::con::ExitCalled& e) {
           EXPECT_EQ(e.code, 1);
           throw;
         }
       },
-      con::ExitCalled);
+      bfentry::con::ExitCalled);
   ASSERT_EQ(g_alerts.size(), 1u);
   EXPECT_EQ(g_alerts[0].number, 3);
   EXPECT_TRUE(console.Tones().empty());
 
   g_alerts.clear();
-  EXPECT_THROW(entry::EntryFatalError(screen, 7, PStr()), con::ExitCalled);
+  EXPECT_THROW(bfentry::entry::EntryFatalError(screen, 7, PStr()), bfentry::con::ExitCalled);
   EXPECT_TRUE(g_alerts.empty());
-  EXPECT_EQ(console.Tones(), (std::vector<con::Tone>{{700, 100}}));
+  EXPECT_EQ(console.Tones(), (std::vector<bfentry::con::Tone>{{700, 100}}));
 }
 
 }  // namespace

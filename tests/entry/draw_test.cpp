@@ -10,11 +10,11 @@
 
 namespace {
 
-using entry::EditMask;
-using entry::EntryField;
-using entry::EntryScreen;
-using entry::PStr;
-using entry::ShortString;
+using bfentry::entry::EditMask;
+using bfentry::entry::EntryField;
+using bfentry::entry::EntryScreen;
+using bfentry::entry::PStr;
+using bfentry::entry::ShortString;
 
 constexpr uint8_t kMarker = 0xFE;  // a template glyph that drawing must cover or keep
 constexpr uint8_t kBullet = 0x07;
@@ -30,18 +30,18 @@ class DrawTest : public testing_support::MemoryConsoleTest {
  protected:
   void SetUp() override {
     MemoryConsoleTest::SetUp();
-    entry::InitEntryScreen(screen);
+    bfentry::entry::InitEntryScreen(screen);
     for (int r = 1; r <= 25; ++r) console.WriteRepeat(r, 1, kMarker, 80, 0x07);
   }
   void TearDown() override {
-    entry::DisposeEntryScreen(screen);
+    bfentry::entry::DisposeEntryScreen(screen);
     MemoryConsoleTest::TearDown();
   }
 
   EntryField& Add(std::string_view prompt, int prompt_row, int prompt_col,
                   std::string_view picture, int row, int col, int width,
-                  entry::StrVar var) {
-    entry::AddStringField(screen, prompt, static_cast<uint16_t>(prompt_row),
+                  bfentry::entry::StrVar var) {
+    bfentry::entry::AddStringField(screen, prompt, static_cast<uint16_t>(prompt_row),
                           static_cast<uint16_t>(prompt_col), picture,
                           static_cast<uint16_t>(row), static_cast<uint16_t>(col),
                           static_cast<uint8_t>(width), 0, nullptr, var);
@@ -61,7 +61,7 @@ TEST_F(DrawTest, ToScreenAndInWindowUseTheWindowOffsets) {
   screen.WinXH = 29;
   screen.WinYH = 11;
   int row = 1, col = 1;
-  entry::ToScreen(screen, row, col);
+  bfentry::entry::ToScreen(screen, row, col);
   EXPECT_EQ(row, 3);
   EXPECT_EQ(col, 11);
 
@@ -82,7 +82,7 @@ TEST_F(DrawTest, ToScreenAndInWindowUseTheWindowOffsets) {
   for (const auto& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row) + " col " + std::to_string(c.col) +
                  " length " + std::to_string(c.length));
-    EXPECT_EQ(entry::InWindow(screen, c.row, c.col, c.length), c.inside);
+    EXPECT_EQ(bfentry::entry::InWindow(screen, c.row, c.col, c.length), c.inside);
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(DrawTest, DrawValuePadsAndMasksByStyle) {
     SCOPED_TRACE(c.what);
     console.WriteRepeat(5, 1, kMarker, 80, 0x07);
     const int width = static_cast<int>(c.text.size());
-    entry::DrawValue(PStr(c.text), 5, 11, width, 0, 0x08, 0x08, c.pad, c.options,
+    bfentry::entry::DrawValue(PStr(c.text), 5, 11, width, 0, 0x08, 0x08, c.pad, c.options,
                      PStr(c.picture), MaskOf(c.mask));
     EXPECT_EQ(Cells(5, 11, width), c.shown);
     ExpectAttrs(5, 10, "." + std::string(static_cast<size_t>(width), '#') + ".",
@@ -131,7 +131,7 @@ TEST_F(DrawTest, DrawValueShowsControlCharactersAsLettersInTheirOwnColour) {
   const PStr picture("XXXX");
   const EditMask mask = MaskOf("XXXX");
 
-  entry::DrawValue(text, 2, 1, 4, 0, 0x08, 0x4F, ' ', 0, picture, mask);
+  bfentry::entry::DrawValue(text, 2, 1, 4, 0, 0x08, 0x4F, ' ', 0, picture, mask);
   ExpectRows(2, {"aAbZ"});
   ExpectAttrs(2, 1, ".#.#", {{'.', 0x08}, {'#', 0x4F}});
 
@@ -143,34 +143,34 @@ TEST_F(DrawTest, DrawValueShowsControlCharactersAsLettersInTheirOwnColour) {
   } plain[] = {{"equal attributes", 0x08, true}, {"display switched off", 0x4F, false}};
   for (const auto& c : plain) {
     SCOPED_TRACE(c.what);
-    entry::engine.ShowCtrlChars = c.show;
-    entry::DrawValue(text, 3, 1, 4, 0, 0x08, c.ctrl_attr, ' ', 0, picture, mask);
+    bfentry::entry::engine.ShowCtrlChars = c.show;
+    bfentry::entry::DrawValue(text, 3, 1, 4, 0, 0x08, c.ctrl_attr, ' ', 0, picture, mask);
     EXPECT_EQ(Cells(3, 1, 4), text.Str());
     ExpectAttrs(3, 1, "....", {{'.', 0x08}});
   }
-  entry::engine.ShowCtrlChars = true;
+  bfentry::entry::engine.ShowCtrlChars = true;
   // The mask character is a control byte itself and keeps its glyph.
-  entry::DrawValue(PStr("ab  "), 4, 1, 4, 0, 0x08, 0x4F, ' ', 0x0080, picture, mask);
+  bfentry::entry::DrawValue(PStr("ab  "), 4, 1, 4, 0, 0x08, 0x4F, ' ', 0x0080, picture, mask);
   EXPECT_EQ(Cells(4, 1, 4), std::string(2, static_cast<char>(kBullet)) + "  ");
   ExpectAttrs(4, 1, "....", {{'.', 0x08}});
 }
 
 TEST_F(DrawTest, DrawValueShowsTheWidthAfterTheScrolledPart) {
-  entry::DrawValue(PStr("abcdefgh"), 1, 1, 4, 2, 0x70, 0x70, ' ', 0, PStr("XXXXXXXX"),
+  bfentry::entry::DrawValue(PStr("abcdefgh"), 1, 1, 4, 2, 0x70, 0x70, ' ', 0, PStr("XXXXXXXX"),
                    MaskOf("XXXXXXXX"));
   EXPECT_EQ(Cells(1, 1, 5), "cdef\xfe");
   // The same on the cell-by-cell path, with a control character in view.
-  entry::DrawValue(PStr("ab\x01" "d\x02" "fgh"), 2, 1, 4, 2, 0x70, 0x4F, ' ', 0,
+  bfentry::entry::DrawValue(PStr("ab\x01" "d\x02" "fgh"), 2, 1, 4, 2, 0x70, 0x4F, ' ', 0,
                    PStr("XXXXXXXX"), MaskOf("XXXXXXXX"));
   EXPECT_EQ(Cells(2, 1, 5), "AdBf\xfe");
   ExpectAttrs(2, 1, "#.#.", {{'.', 0x70}, {'#', 0x4F}});
 }
 
 TEST_F(DrawTest, EmptyFieldCoversTheTemplateInFieldColour) {
-  entry::SetFieldAttr(8);
+  bfentry::entry::SetFieldAttr(8);
   ShortString<20> var;
   Add("Alias", 3, 2, std::string(20, 'X'), 3, 20, 20, var.Var());
-  entry::DrawScreen(screen);
+  bfentry::entry::DrawScreen(screen);
   EXPECT_EQ(Cells(3, 20, 20), std::string(20, ' '));
   ExpectAttrs(3, 19, "." + std::string(20, '#') + ".", {{'.', 0x07}, {'#', 0x08}});
   EXPECT_EQ(console.CellAt(3, 19).ch, kMarker);
@@ -182,12 +182,12 @@ TEST_F(DrawTest, DrawFieldLoadsOnlyWhenAsked) {
   ShortString<6> var;
   var.Assign("abc");
   EntryField& f = Add("P", 1, 1, "XXXXXX", 2, 1, 6, var.Var());
-  entry::DrawField(screen, f, true);
+  bfentry::entry::DrawField(screen, f, true);
   EXPECT_EQ(Cells(2, 1, 6), "abc   ");
 
   var.Assign("xyz");
   f.EditBuf->Assign("edited");
-  entry::DrawField(screen, f, false);
+  bfentry::entry::DrawField(screen, f, false);
   EXPECT_EQ(Cells(2, 1, 6), "edited");
 }
 
@@ -195,25 +195,25 @@ TEST_F(DrawTest, FieldNarrowerThanItsPictureShowsItsFirstCells) {
   ShortString<10> var;
   var.Assign("abcdefghij");
   EntryField& f = Add("P", 1, 1, "XXXXXXXXXX", 2, 1, 4, var.Var());
-  entry::DrawField(screen, f, true);
+  bfentry::entry::DrawField(screen, f, true);
   EXPECT_EQ(Cells(2, 1, 5), "abcd\xfe");
 }
 
 TEST_F(DrawTest, SkippedFieldUsesTheSkipColoursForPromptValueAndControls) {
-  entry::SetPromptAttr(0x02);
-  entry::SetFieldAttr(0x08);
-  entry::SetCtrlAttr(0x4F);
-  entry::SetSkipAttr(0x03, 0x0F);
+  bfentry::entry::SetPromptAttr(0x02);
+  bfentry::entry::SetFieldAttr(0x08);
+  bfentry::entry::SetCtrlAttr(0x4F);
+  bfentry::entry::SetSkipAttr(0x03, 0x0F);
   ShortString<4> var;
   var.Assign("a\x01");
   EntryField& f = Add("Skip", 1, 1, "XXXX", 1, 10, 4, var.Var());
-  f.Options |= entry::foSkip;
-  entry::DrawPromptAndField(screen, &f);
+  f.Options |= bfentry::entry::foSkip;
+  bfentry::entry::DrawPromptAndField(screen, &f);
   ExpectRows(1, {std::string("Skip\xfe\xfe\xfe\xfe\xfe") + "a\x01  "});
   ExpectAttrs(1, 1, "pppp.....ffff", {{'p', 0x03}, {'.', 0x07}, {'f', 0x0F}});
 
-  f.Options &= static_cast<uint16_t>(~entry::foSkip);
-  entry::DrawPromptAndField(screen, &f);
+  f.Options &= static_cast<uint16_t>(~bfentry::entry::foSkip);
+  bfentry::entry::DrawPromptAndField(screen, &f);
   ExpectRows(1, {std::string("Skip\xfe\xfe\xfe\xfe\xfe") + "aA  "});
   ExpectAttrs(1, 1, "pppp.....fcff", {{'p', 0x02}, {'.', 0x07}, {'f', 0x08}, {'c', 0x4F}});
 }
@@ -222,10 +222,10 @@ TEST_F(DrawTest, APromptPastTheWindowEdgeIsLeftOutButItsFieldIsDrawn) {
   ShortString<4> var;
   var.Assign("ok");
   Add("Too long", 2, 75, "XXXX", 3, 1, 4, var.Var());
-  entry::DrawPromptAndField(screen, screen.FirstField);
+  bfentry::entry::DrawPromptAndField(screen, screen.FirstField);
   EXPECT_EQ(Cells(2, 75, 6), std::string(6, static_cast<char>(kMarker)));
   EXPECT_EQ(Cells(3, 1, 4), "ok  ");
-  entry::DrawPromptAndField(screen, nullptr);  // nothing to draw
+  bfentry::entry::DrawPromptAndField(screen, nullptr);  // nothing to draw
 }
 
 TEST_F(DrawTest, FormCoordinatesAreRelativeToTheWindow) {
@@ -234,7 +234,7 @@ TEST_F(DrawTest, FormCoordinatesAreRelativeToTheWindow) {
   ShortString<2> var;
   var.Assign("hi");
   Add("P", 1, 1, "XX", 2, 3, 2, var.Var());
-  entry::DrawScreen(screen);
+  bfentry::entry::DrawScreen(screen);
   EXPECT_EQ(console.CellAt(3, 11).ch, 'P');
   EXPECT_EQ(Cells(4, 13, 2), "hi");
 }
@@ -244,7 +244,7 @@ std::vector<uint16_t> g_seen;
 EntryScreen* g_screen = nullptr;
 void RecordingConverter(EntryField& field, bool store) {
   g_seen.push_back(g_screen->CurFieldNum);
-  entry::StringConverter(field, store);
+  bfentry::entry::StringConverter(field, store);
 }
 void RecordingDrawHook(EntryScreen& s) { g_seen.push_back(static_cast<uint16_t>(9000 + s.CurFieldNum)); }
 
@@ -260,7 +260,7 @@ TEST_F(DrawTest, DrawScreenHoldsNoCurrentFieldThenRestoresItAndCallsTheHook) {
   g_seen.clear();
   console.GotoXY(40, 20);
 
-  entry::DrawScreen(screen);
+  bfentry::entry::DrawScreen(screen);
 
   EXPECT_EQ(g_seen, (std::vector<uint16_t>{2000, 2000, 9001}));
   EXPECT_EQ(screen.CurFieldNum, 1);
@@ -271,7 +271,7 @@ TEST_F(DrawTest, DrawScreenHoldsNoCurrentFieldThenRestoresItAndCallsTheHook) {
 
 // A console whose mouse pointer is shown, checking that it is hidden for
 // every write.
-class MouseConsole : public con::MemoryConsole {
+class MouseConsole : public bfentry::con::MemoryConsole {
  public:
   bool MouseHide() override {
     bool was = visible;
@@ -292,7 +292,7 @@ class MouseConsole : public con::MemoryConsole {
 };
 
 // Counts the console writes a drawing makes.
-class WriteCountingConsole : public con::MemoryConsole {
+class WriteCountingConsole : public bfentry::con::MemoryConsole {
  public:
   void WriteText(int row, int col, std::string_view bytes, uint8_t attr) override {
     ++writes;
@@ -307,31 +307,31 @@ class WriteCountingConsole : public con::MemoryConsole {
 
 TEST_F(DrawTest, AValueWithoutControlCharactersIsOneWriteEvenInTwoColours) {
   WriteCountingConsole counting;
-  con::Console* previous = con::Install(&counting);
-  entry::SetFieldAttr(0x08);
-  entry::SetCtrlAttr(0x07);
+  bfentry::con::Console* previous = bfentry::con::Install(&counting);
+  bfentry::entry::SetFieldAttr(0x08);
+  bfentry::entry::SetCtrlAttr(0x07);
   ShortString<20> var;
   var.Assign("Z");
   EntryField& f = Add("P", 1, 1, std::string(20, 'X'), 3, 20, 20, var.Var());
-  entry::DrawField(screen, f, true);
+  bfentry::entry::DrawField(screen, f, true);
   EXPECT_EQ(counting.writes, 1);
   EXPECT_EQ(counting.RowText(3).substr(19, 20), "Z" + std::string(19, ' '));
-  con::Install(previous);
+  bfentry::con::Install(previous);
 }
 
 TEST_F(DrawTest, ThePointerIsHiddenWhileWritingAndShownAgainAfter) {
   MouseConsole mouse;
-  con::Console* previous = con::Install(&mouse);
+  bfentry::con::Console* previous = bfentry::con::Install(&mouse);
   ShortString<4> var;
   var.Assign(std::string("a\x01"));
   Add("Prompt", 1, 1, "XXXX", 1, 10, 4, var.Var());
-  entry::SetCtrlAttr(0x4F);
+  bfentry::entry::SetCtrlAttr(0x4F);
   Add("Other", 2, 1, "XXXX", 2, 10, 4, var.Var());
-  entry::DrawScreen(screen);
+  bfentry::entry::DrawScreen(screen);
   EXPECT_EQ(mouse.writes_while_visible, 0);
   EXPECT_TRUE(mouse.visible);
   EXPECT_EQ(mouse.CellAt(2, 11).ch, 'A');  // the cell-by-cell path ran too
-  con::Install(previous);
+  bfentry::con::Install(previous);
 }
 
 }  // namespace

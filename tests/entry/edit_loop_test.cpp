@@ -20,8 +20,8 @@
 
 namespace {
 
-using namespace entry;
-using con::KeyWord;
+using namespace bfentry::entry;
+using bfentry::con::KeyWord;
 
 constexpr KeyWord kTab = 0x0F09, kShiftTab = 0x0F00, kEnter = 0x1C0D, kEsc = 0x011B,
                   kPgDn = 0x5100, kPgUp = 0x4900, kUp = 0x4800, kDown = 0x5000,
@@ -34,7 +34,7 @@ struct Key {
   std::vector<KeyWord> words;
   Key(KeyWord k) : words{k} {}  // NOLINT: scripts mix keys and text
   Key(const char* text) {       // NOLINT
-    for (const char* p = text; *p; ++p) words.push_back(con::CharKey(static_cast<uint8_t>(*p)));
+    for (const char* p = text; *p; ++p) words.push_back(bfentry::con::CharKey(static_cast<uint8_t>(*p)));
   }
 };
 using Script = std::vector<Key>;
@@ -48,7 +48,7 @@ std::vector<std::pair<int, std::string>> g_errors;
 int g_post_edits = 0;
 
 void RecordVisit(EntryScreen& s) {
-  g_visits.push_back({s.CurField->Number, con::Get().WhereX(), con::Get().WhereY()});
+  g_visits.push_back({s.CurField->Number, bfentry::con::Get().WhereX(), bfentry::con::Get().WhereY()});
 }
 void RecordError(EntryScreen&, uint8_t number, const PStr& message) {
   g_errors.emplace_back(number, message.Str());
@@ -393,7 +393,7 @@ TEST_F(EditLoopTest, RefusedFieldBeepsWithoutErrorHookAndIsLeftOnceFilled) {
   Add(1, 10, 8, foRequired);
   Add(2, 10, 8);
   EXPECT_EQ(Run({kTab, "x", kTab, kEsc}), cmdQuit);
-  EXPECT_EQ(console.Tones(), (std::vector<con::Tone>{{700, 100}}));
+  EXPECT_EQ(console.Tones(), (std::vector<bfentry::con::Tone>{{700, 100}}));
   EXPECT_EQ(Visited(), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(vars[0].View(), "x");
   EXPECT_EQ(g_post_edits, 2);  // not after the refused edit; after Esc, yes

@@ -15,10 +15,10 @@
 
 namespace {
 
-using namespace entry;
-using con::KeyWord;
+using namespace bfentry::entry;
+using bfentry::con::KeyWord;
 
-KeyWord Ch(char c) { return con::CharKey(static_cast<uint8_t>(c)); }
+KeyWord Ch(char c) { return bfentry::con::CharKey(static_cast<uint8_t>(c)); }
 
 class KeyTablesTest : public testing_support::MemoryConsoleTest {
  protected:

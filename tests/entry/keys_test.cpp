@@ -17,9 +17,9 @@
 
 namespace {
 
-using entry::engine;
-using entry::KeyWord;
-using namespace entry;  // command codes
+using bfentry::entry::engine;
+using bfentry::entry::KeyWord;
+using namespace bfentry::entry;  // command codes
 
 // Key words as a PC keyboard gives them.
 constexpr KeyWord kCtrlBreak = 0x0000;
@@ -45,7 +45,7 @@ constexpr KeyWord kAltX = 0x2D00;
 constexpr KeyWord kChar80 = 0x0080;
 constexpr KeyWord kCharFF = 0x00FF;
 
-KeyWord Ch(char c) { return con::CharKey(static_cast<uint8_t>(c)); }
+KeyWord Ch(char c) { return bfentry::con::CharKey(static_cast<uint8_t>(c)); }
 
 std::string Hex(const std::vector<KeyWord>& keys) {
   std::string s;
@@ -79,7 +79,7 @@ std::vector<uint8_t> Image(const std::vector<std::vector<uint8_t>>& entries) {
     image.push_back(static_cast<uint8_t>(e.size()));
     image.insert(image.end(), e.begin(), e.end());
   }
-  image.resize(entry::kKeyTableCapacity + 1, 0);
+  image.resize(bfentry::entry::kKeyTableCapacity + 1, 0);
   return image;
 }
 
@@ -451,7 +451,7 @@ TEST_F(KeysTest, CharacterFFAfterRemovals) {
 TEST_F(KeysTest, MalformedTablesStayBounded) {
   // Count 1 entries have no key bytes, so every sequence stays partial.
   engine.KeyCommandTable.fill(1);
-  engine.KeyCommandTable[entry::kKeyTableCapacity] = 0;
+  engine.KeyCommandTable[bfentry::entry::kKeyTableCapacity] = 0;
   EXPECT_EQ(Read({Ch('a'), Ch('b'), Ch('c'), Ch('d'), Ch('e'), Ch('f'), Ch('g')}), cmdNone);
   EXPECT_EQ(console.PendingKeys(), 1u);  // six keys, six bytes
   Drain();
@@ -479,7 +479,7 @@ TEST_F(KeysTest, MalformedTablesStayBounded) {
   const uint8_t tail[] = {4, 0x00, 0x3D, 'x'};
   std::copy(std::begin(tail), std::end(tail), engine.KeyCommandTable.begin() + 236);
   EXPECT_FALSE(AddCommand(cmdUser0, 2, kF3, Ch('x')));
-  EXPECT_EQ(engine.KeyCommandTable[entry::kKeyTableCapacity], 0);
+  EXPECT_EQ(engine.KeyCommandTable[bfentry::entry::kKeyTableCapacity], 0);
 }
 
 TEST_F(KeysTest, RandomTablesNeverOverrunTheBufferOrTheArea) {
@@ -487,12 +487,12 @@ TEST_F(KeysTest, RandomTablesNeverOverrunTheBufferOrTheArea) {
   const KeyWord pool[] = {kCtrlK, kCtrlQ, kCtrlD, kCharFF, kF3, kCtrlBreak, Ch('a'), Ch('+')};
   for (int round = 0; round < 2000; ++round) {
     SCOPED_TRACE(round);
-    for (int i = 0; i < entry::kKeyTableCapacity; ++i)
+    for (int i = 0; i < bfentry::entry::kKeyTableCapacity; ++i)
       engine.KeyCommandTable[i] = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : rng() % 6);
     for (int i = 0; i < 3; ++i)
       AddCommand(static_cast<uint8_t>(rng() % 47), 1 + static_cast<int>(rng() % 2),
                  pool[rng() % 8], pool[rng() % 8]);
-    ASSERT_EQ(engine.KeyCommandTable[entry::kKeyTableCapacity], 0);
+    ASSERT_EQ(engine.KeyCommandTable[bfentry::entry::kKeyTableCapacity], 0);
     Drain();
     for (int i = 0; i < 8; ++i) console.PushKey(pool[rng() % 8]);
     KeyWord last = 0;
@@ -506,9 +506,9 @@ TEST_F(KeysTest, RandomTablesNeverOverrunTheBufferOrTheArea) {
 // entry whose keys agree with the typed ones as far as both go decides.
 MatchResult WalkFromStart(const uint8_t* table, const uint8_t* keys, int length, uint8_t& command) {
   command = 0;
-  for (int p = 0; p < entry::kKeyTableCapacity;) {
+  for (int p = 0; p < bfentry::entry::kKeyTableCapacity;) {
     const int count = table[p];
-    if (count == 0 || p + count >= entry::kKeyTableCapacity) return mrNone;
+    if (count == 0 || p + count >= bfentry::entry::kKeyTableCapacity) return mrNone;
     bool removed = table[p + count] == 0;
     for (int i = 1; i < count && removed; ++i) removed = table[p + i] == 0xFF;
     int i = 0;
@@ -526,7 +526,7 @@ MatchResult WalkFromStart(const uint8_t* table, const uint8_t* keys, int length,
 
 TEST_F(KeysTest, IndexFollowsWhicheverTableIsInForceHoweverItChanges) {
   std::mt19937 rng(2027);
-  std::array<uint8_t, entry::kKeyTableCapacity + 1> second{};
+  std::array<uint8_t, bfentry::entry::kKeyTableCapacity + 1> second{};
   for (int round = 0; round < 3000; ++round) {
     SCOPED_TRACE(round);
     // Two tables in turn, each changed now and then behind the index's back:
@@ -534,7 +534,7 @@ TEST_F(KeysTest, IndexFollowsWhicheverTableIsInForceHoweverItChanges) {
     uint8_t* table = round % 3 == 0 ? second.data() : engine.KeyCommandTable.data();
     switch (rng() % 4) {
       case 0:
-        table[rng() % entry::kKeyTableCapacity] = static_cast<uint8_t>(rng() % 6);
+        table[rng() % bfentry::entry::kKeyTableCapacity] = static_cast<uint8_t>(rng() % 6);
         break;
       case 1:
         AddCommand(static_cast<uint8_t>(rng() % 47), 1 + static_cast<int>(rng() % 2),
@@ -543,7 +543,7 @@ TEST_F(KeysTest, IndexFollowsWhicheverTableIsInForceHoweverItChanges) {
         break;
       case 2:
         if (rng() % 8 == 0)
-          for (int i = 0; i < entry::kKeyTableCapacity; ++i)
+          for (int i = 0; i < bfentry::entry::kKeyTableCapacity; ++i)
             table[i] = static_cast<uint8_t>(rng() % 3 == 0 ? rng() : rng() % 6);
         break;
       default:

@@ -15,11 +15,11 @@
 
 namespace {
 
-using con::KeyWord;
-using entry::EntryField;
-using entry::EntryScreen;
-using entry::PStr;
-using entry::engine;
+using bfentry::con::KeyWord;
+using bfentry::entry::EntryField;
+using bfentry::entry::EntryScreen;
+using bfentry::entry::PStr;
+using bfentry::entry::engine;
 
 using Script = std::vector<KeyWord>;
 
@@ -39,7 +39,7 @@ constexpr uint16_t kPlain = 0x8100;
 
 Script T(std::string_view typed) {
   Script s;
-  for (char c : typed) s.push_back(con::CharKey(static_cast<uint8_t>(c)));
+  for (char c : typed) s.push_back(bfentry::con::CharKey(static_cast<uint8_t>(c)));
   return s;
 }
 Script operator+(Script a, const Script& b) {
@@ -57,17 +57,17 @@ class NumericEditorTest : public testing_support::MemoryConsoleTest {
  protected:
   void SetUp() override {
     MemoryConsoleTest::SetUp();
-    entry::InitEntryScreen(screen);
+    bfentry::entry::InitEntryScreen(screen);
   }
   void TearDown() override {
-    entry::DisposeEntryScreen(screen);
+    bfentry::entry::DisposeEntryScreen(screen);
     MemoryConsoleTest::TearDown();
   }
 
   // Adds the one field, with `start` as its EditBuf (display form).
   EntryField& Field(std::string_view picture, uint16_t options, uint8_t decimals,
                     std::string_view start) {
-    entry::AddStringField(screen, "", 1, 1, picture, kRow, kCol,
+    bfentry::entry::AddStringField(screen, "", 1, 1, picture, kRow, kCol,
                           static_cast<uint8_t>(picture.size()), 7, nullptr, var.Var());
     EntryField& f = *screen.LastField;
     f.Options = options;
@@ -79,18 +79,18 @@ class NumericEditorTest : public testing_support::MemoryConsoleTest {
   }
 
   // As the edit loop does, nothing is pending unless `pending` says so.
-  uint8_t Edit(EntryField& f, const Script& keys, uint8_t pending = entry::cmdNone) {
+  uint8_t Edit(EntryField& f, const Script& keys, uint8_t pending = bfentry::entry::cmdNone) {
     for (KeyWord k : keys) console.PushKey(k);
     engine.CurrentCommand = pending;
-    uint8_t cmd = entry::EditNumericField(screen, f);
+    uint8_t cmd = bfentry::entry::EditNumericField(screen, f);
     EXPECT_EQ(console.PendingKeys(), 0u) << "keys left unread";
     return cmd;
   }
 
-  static bool Modified(const EntryField& f) { return (f.Options2 & entry::o2Modified) != 0; }
+  static bool Modified(const EntryField& f) { return (f.Options2 & bfentry::entry::o2Modified) != 0; }
 
   EntryScreen screen;
-  entry::ShortString<20> var;
+  bfentry::entry::ShortString<20> var;
 };
 
 struct Case {
@@ -107,7 +107,7 @@ struct Case {
 };
 
 TEST_F(NumericEditorTest, KeysToNumber) {
-  using namespace entry;
+  using namespace bfentry::entry;
   const Case cases[] = {
       // The form's two-digit fields.
       {"full number leaves by itself", "XX", kAgeOptions, 0, "  ", T("25"), true, "25", cmdEnter, true},
@@ -187,8 +187,8 @@ TEST_F(NumericEditorTest, KeysToNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " [" + c.picture + "] start '" + c.start + "'");
-    entry::DisposeEntryScreen(screen);
-    entry::ResetEngineState();
+    bfentry::entry::DisposeEntryScreen(screen);
+    bfentry::entry::ResetEngineState();
     engine.InsertMode = c.insert;
     EntryField& f = Field(c.picture, c.options, c.decimals, c.start);
     uint8_t cmd = 0;
@@ -204,11 +204,11 @@ TEST_F(NumericEditorTest, KeysToNumber) {
 // the cursor), Ctrl-U is not honoured, Enter leaves as the table has it.
 TEST_F(NumericEditorTest, LineEditorKeys) {
   constexpr KeyWord kCtrlW = 0x1117, kCtrlU = 0x1615, kEnter = 0x1C0D;
-  entry::UseKeyTable(entry::KeyTable::kLineEditor);
+  bfentry::entry::UseKeyTable(bfentry::entry::KeyTable::kLineEditor);
   EntryField& f = Field("XXX", kPlain, 0, "123");
-  EXPECT_EQ(Edit(f, Script{kCtrlU, kEnter}), entry::cmdEnterDone);
+  EXPECT_EQ(Edit(f, Script{kCtrlU, kEnter}), bfentry::entry::cmdEnterDone);
   EXPECT_EQ(f.EditBuf->Str(), "123");
-  EXPECT_EQ(Edit(f, Script{kCtrlW} + T("4") + kEnter), entry::cmdEnterDone);
+  EXPECT_EQ(Edit(f, Script{kCtrlW} + T("4") + kEnter), bfentry::entry::cmdEnterDone);
   EXPECT_EQ(f.EditBuf->Str(), "  4");
 }
 
@@ -222,11 +222,11 @@ TEST_F(NumericEditorTest, PointKeyFollowsDecimalChar) {
   EXPECT_EQ(f.EditBuf->Str(), "  1,5");
 
   engine.InsertMode = false;
-  entry::DisposeEntryScreen(screen);
+  bfentry::entry::DisposeEntryScreen(screen);
   EntryField& g = Field("XX", kPlain, 0, "  ");
   Edit(g, T("5.") + kTab);
   EXPECT_EQ(g.EditBuf->Str(), " 5");
-  entry::DisposeEntryScreen(screen);
+  bfentry::entry::DisposeEntryScreen(screen);
   EntryField& h = Field("XX", kPlain, 0, "  ");
   Edit(h, T("5,") + kTab);
   EXPECT_EQ(h.EditBuf->Str(), " ,");
@@ -235,9 +235,9 @@ TEST_F(NumericEditorTest, PointKeyFollowsDecimalChar) {
 // A typed point goes into the variable trimmed, as the edit loop stores it,
 // and comes back from it through the converter with its fraction.
 TEST_F(NumericEditorTest, TypedPointSurvivesTheVariable) {
-  EntryField& f = Field("#####", kPlain | entry::foTrim, 2, "     ");
+  EntryField& f = Field("#####", kPlain | bfentry::entry::foTrim, 2, "     ");
   Edit(f, T("12.5") + kTab);
-  entry::TrimBlanks(*f.EditBuf);
+  bfentry::entry::TrimBlanks(*f.EditBuf);
   f.Converter(f, true);
   EXPECT_EQ(std::string(var.View()), "12.5");
   f.Converter(f, false);
@@ -267,7 +267,7 @@ TEST_F(NumericEditorTest, TypedPointSurvivesItsSeparatorSettings) {
 TEST_F(NumericEditorTest, NumberTooWideForItsFractionShowsItsIntegerPart) {
   console.WriteRepeat(kRow, 1, '.', 80, 0x07);
   EntryField& f = Field("#,###", kPlain, 1, "     ");
-  EXPECT_EQ(int{Edit(f, T("12.5") + kEnter)}, int{entry::cmdEnter});
+  EXPECT_EQ(int{Edit(f, T("12.5") + kEnter)}, int{bfentry::entry::cmdEnter});
   EXPECT_EQ(f.EditBuf->Str(), "   12");
   ExpectRows(kRow, {".........   12."});
   var.Assign("12.5");
@@ -281,7 +281,7 @@ TEST_F(NumericEditorTest, RefusedKeysBeepOnlyWhenTheScreenSaysSo) {
   Edit(f, keys);
   EXPECT_TRUE(console.Tones().empty());
 
-  entry::DisposeEntryScreen(screen);
+  bfentry::entry::DisposeEntryScreen(screen);
   screen.BeepOnError = true;
   EntryField& g = Field("XX", kAgeOptions, 0, "  ");
   Edit(g, keys);
@@ -289,7 +289,7 @@ TEST_F(NumericEditorTest, RefusedKeysBeepOnlyWhenTheScreenSaysSo) {
   EXPECT_EQ(console.Tones().size(), 2u);
   // A leading zero and a digit typed into a full number are silent.
   console.ClearRecords();
-  entry::DisposeEntryScreen(screen);
+  bfentry::entry::DisposeEntryScreen(screen);
   EntryField& h = Field("XX", kPlain, 0, "  ");
   Edit(h, T("0129") + kTab);
   EXPECT_EQ(h.EditBuf->Str(), "12");
@@ -310,7 +310,7 @@ TEST_F(NumericEditorTest, ReadOnlyScreenShowsButDoesNotChange) {
   screen.ReadOnly = true;
   screen.BeepOnError = true;
   EntryField& f = Field("XX", kAgeOptions, 0, "12");
-  EXPECT_EQ(Edit(f, T("7") + kBksp + kTab), entry::cmdTab);
+  EXPECT_EQ(Edit(f, T("7") + kBksp + kTab), bfentry::entry::cmdTab);
   EXPECT_EQ(f.EditBuf->Str(), "12");
   EXPECT_FALSE(Modified(f));
   EXPECT_EQ(console.Tones().size(), 2u);  // the digit and Backspace
@@ -342,7 +342,7 @@ TEST_F(NumericEditorTest, RejectedNumberReturnsToItsValueOnEntry) {
   EntryField& f = Field("XX", kAgeOptions, 0, " 9");
   f.ValidateProc = RejectAbove20;
   // 25 is rejected: the field is back at 9, which Backspace then takes out.
-  EXPECT_EQ(Edit(f, T("25") + kBksp + kTab), entry::cmdTab);
+  EXPECT_EQ(Edit(f, T("25") + kBksp + kTab), bfentry::entry::cmdTab);
   EXPECT_EQ(g_errors, 1);
   EXPECT_EQ(g_error_number, 12);
   EXPECT_EQ(g_error_message, "Too old");
@@ -353,10 +353,10 @@ TEST_F(NumericEditorTest, RejectedNumberReturnsToItsValueOnEntry) {
 
   // Without an error hook the rejection is a beep; Esc then leaves the
   // entry value in place.
-  entry::DisposeEntryScreen(screen);
+  bfentry::entry::DisposeEntryScreen(screen);
   EntryField& g = Field("XX", kAgeOptions, 0, " 9");
   g.ValidateProc = RejectAbove20;
-  EXPECT_EQ(Edit(g, T("31") + kEsc), entry::cmdQuit);
+  EXPECT_EQ(Edit(g, T("31") + kEsc), bfentry::entry::cmdQuit);
   EXPECT_EQ(console.Tones().size(), 1u);
   EXPECT_EQ(g.EditBuf->Str(), " 9");
   EXPECT_FALSE(Modified(g));
@@ -365,10 +365,10 @@ TEST_F(NumericEditorTest, RejectedNumberReturnsToItsValueOnEntry) {
 TEST_F(NumericEditorTest, LeaveRestrictionsKeepTheFieldSilently) {
   screen.BeepOnError = true;
   EntryField& f = Field("XX", kAgeOptions, 0, "  ");
-  f.Options2 = entry::o2NoLeaveForward;
+  f.Options2 = bfentry::entry::o2NoLeaveForward;
   // The full number wants to leave with cmdEnter and Tab wants to leave:
   // both stay; Left may leave.
-  EXPECT_EQ(Edit(f, T("25") + kTab + kLeft), entry::cmdLeft);
+  EXPECT_EQ(Edit(f, T("25") + kTab + kLeft), bfentry::entry::cmdLeft);
   EXPECT_EQ(f.EditBuf->Str(), "25");
   EXPECT_TRUE(console.Tones().empty());
 }
@@ -382,7 +382,7 @@ struct Seen {
 std::vector<Seen> g_seen;
 KeyWord g_next_key;
 KeyWord ObservingKeyHook() {
-  con::Console& c = con::Get();
+  bfentry::con::Console& c = bfentry::con::Get();
   g_seen.push_back({engine.InsertMode, c.KbdFlags(), c.BreakCheck(), c.CursorShape()});
   return g_next_key;
 }
@@ -390,7 +390,7 @@ KeyWord ObservingKeyHook() {
 TEST_F(NumericEditorTest, ConsoleAndInsertStateAreRestored) {
   console.SetKbdFlags(0x02);
   console.SetBreakCheck(true);
-  console.SetCursorShape(con::kCursorBlock);
+  console.SetCursorShape(bfentry::con::kCursorBlock);
   engine.GetKeyHook = ObservingKeyHook;
   g_seen.clear();
   g_next_key = kTab;
@@ -400,19 +400,19 @@ TEST_F(NumericEditorTest, ConsoleAndInsertStateAreRestored) {
   Edit(f, {});
   ASSERT_EQ(g_seen.size(), 1u);
   EXPECT_FALSE(g_seen[0].insert);
-  EXPECT_EQ(g_seen[0].flags, 0x02 | con::kFlagNumLock);
+  EXPECT_EQ(g_seen[0].flags, 0x02 | bfentry::con::kFlagNumLock);
   EXPECT_FALSE(g_seen[0].break_check);
-  EXPECT_EQ(g_seen[0].shape, con::kCursorUnderline);
+  EXPECT_EQ(g_seen[0].shape, bfentry::con::kCursorUnderline);
   EXPECT_TRUE(engine.InsertMode);
   EXPECT_EQ(console.KbdFlags(), 0x02);  // Insert indicator as the field set it
   EXPECT_TRUE(console.BreakCheck());
-  EXPECT_EQ(console.CursorShape(), con::kCursorBlock);
+  EXPECT_EQ(console.CursorShape(), bfentry::con::kCursorBlock);
 
   // Without its own insert state, Ins changes the global mode for good;
   // Num Lock found on stays on.
-  console.SetKbdFlags(con::kFlagNumLock);
+  console.SetKbdFlags(bfentry::con::kFlagNumLock);
   g_seen.clear();
-  entry::DisposeEntryScreen(screen);
+  bfentry::entry::DisposeEntryScreen(screen);
   EntryField& g = Field("XX", kAgeOptions | 0x0400, 0, "  ");
   g_next_key = kIns;
   engine.GetKeyHook = [] {
@@ -423,10 +423,10 @@ TEST_F(NumericEditorTest, ConsoleAndInsertStateAreRestored) {
   Edit(g, {});
   ASSERT_EQ(g_seen.size(), 2u);
   EXPECT_TRUE(g_seen[0].insert);
-  EXPECT_EQ(g_seen[0].shape, con::kCursorThick);
+  EXPECT_EQ(g_seen[0].shape, bfentry::con::kCursorThick);
   EXPECT_FALSE(g_seen[1].insert);
   EXPECT_FALSE(engine.InsertMode);
-  EXPECT_EQ(console.KbdFlags(), con::kFlagNumLock);
+  EXPECT_EQ(console.KbdFlags(), bfentry::con::kFlagNumLock);
 }
 
 uint16_t g_help_kind, g_help_index;
@@ -455,11 +455,11 @@ TEST_F(NumericEditorTest, HelpGetsTheFieldsHelpIndex) {
 
 TEST_F(NumericEditorTest, PendingCommandIsTakenBeforeAnyKey) {
   EntryField& f = Field("XX", kAgeOptions, 0, "  ");
-  EXPECT_EQ(Edit(f, {}, entry::cmdTab), entry::cmdTab);
+  EXPECT_EQ(Edit(f, {}, bfentry::entry::cmdTab), bfentry::entry::cmdTab);
   EXPECT_EQ(f.EditBuf->Str(), " 0");
 
   // A pending character command has no character: it does nothing.
-  EXPECT_EQ(Edit(f, {kTab}, entry::cmdChar), entry::cmdTab);
+  EXPECT_EQ(Edit(f, {kTab}, bfentry::entry::cmdChar), bfentry::entry::cmdTab);
   EXPECT_EQ(f.EditBuf->Str(), " 0");
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace entry;
+using namespace bfentry::entry;
 
 class PasteTest : public testing_support::MemoryConsoleTest {
  protected:

@@ -10,22 +10,22 @@
 
 namespace {
 
-using entry::PStr;
+using bfentry::entry::PStr;
 
 class PictureTest : public ::testing::Test {
  protected:
-  void SetUp() override { entry::ResetEngineState(); }
-  void TearDown() override { entry::ResetEngineState(); }
+  void SetUp() override { bfentry::entry::ResetEngineState(); }
+  void TearDown() override { bfentry::entry::ResetEngineState(); }
 
   static std::string Format(const std::string& picture, const std::string& value,
                             uint16_t options = 0) {
     PStr display;
-    entry::FormatValue(PStr(picture), PStr(value), display, options);
+    bfentry::entry::FormatValue(PStr(picture), PStr(value), display, options);
     return display.Str();
   }
   static std::string Strip(const std::string& picture, const std::string& source) {
     PStr result;
-    entry::StripPicture(PStr(picture), PStr(source), result);
+    bfentry::entry::StripPicture(PStr(picture), PStr(source), result);
     return result.Str();
   }
 };
@@ -94,10 +94,10 @@ TEST_F(PictureTest, FormatValueNumberEdgeCases) {
 }
 
 TEST_F(PictureTest, FormatValueUsesPictureSettings) {
-  entry::engine.CurrencyLeft = "EUR";
-  entry::engine.CurrencyRight = "kr";
-  entry::engine.DecimalChar = ',';
-  entry::engine.SeparatorChar = '.';
+  bfentry::entry::engine.CurrencyLeft = "EUR";
+  bfentry::entry::engine.CurrencyRight = "kr";
+  bfentry::entry::engine.DecimalChar = ',';
+  bfentry::entry::engine.SeparatorChar = '.';
   // Fixed left currency is right-aligned in its run and loses its left end
   // when the run is short; the right currency is left-aligned.
   EXPECT_EQ(Format("ccccc999", "12"), "  EUR 12");
@@ -107,20 +107,20 @@ TEST_F(PictureTest, FormatValueUsesPictureSettings) {
   EXPECT_EQ(Format("999CC C", "7"), "  7kr C") << "only the first C run is filled";
   // Floating currency, sign left of it.
   EXPECT_EQ(Format("$$$$$$9,999.99", "-1234"), "  -EUR1.234,00");
-  entry::engine.CurrencyLeft = "ABCDEFG";
+  bfentry::entry::engine.CurrencyLeft = "ABCDEFG";
   EXPECT_EQ(Format("$$$$$$$$9", "1"), "   ABCDE1") << "float is at most 5 characters";
 }
 
 TEST_F(PictureTest, FormatValueDisplayMayBeTheValue) {
   PStr buf("-1234.5");
-  entry::FormatValue(PStr("999,999.99"), buf, buf, 0);
+  bfentry::entry::FormatValue(PStr("999,999.99"), buf, buf, 0);
   EXPECT_EQ(buf.Str(), " -1,234.50");
   // Reformatting its own display text keeps it.
-  entry::FormatValue(PStr("999,999.99"), buf, buf, 0);
+  bfentry::entry::FormatValue(PStr("999,999.99"), buf, buf, 0);
   EXPECT_EQ(buf.Str(), " -1,234.50");
 
   PStr text("abc");
-  entry::FormatValue(PStr("!!!!!"), text, text, 0);
+  bfentry::entry::FormatValue(PStr("!!!!!"), text, text, 0);
   EXPECT_EQ(text.Str(), "ABC  ");
 }
 
@@ -129,13 +129,13 @@ TEST_F(PictureTest, FormatValueTextLayout) {
   EXPECT_EQ(Format("LLL", "ABCDEF"), "abc");
   EXPECT_EQ(Format("X-X", "12345"), "1-2");
   // Bytes 1..8 are literals shown through LiteralSubst, in both layouts.
-  entry::engine.LiteralSubst[0] = '/';
-  entry::engine.LiteralSubst[7] = ':';
+  bfentry::entry::engine.LiteralSubst[0] = '/';
+  bfentry::entry::engine.LiteralSubst[7] = ':';
   EXPECT_EQ(Format(std::string("99\x01" "99\x08" "X"), "1231z"), "12/31:z");
   EXPECT_EQ(Format(std::string("9\x01" "9.9"), "12.5"), "1/2.5");
   EXPECT_EQ(Format(std::string("99.9\x08"), "1.5"), " 1.5:") << "behind the fraction";
   // Unchanged defaults show a picture byte as itself.
-  entry::ResetEngineState();
+  bfentry::entry::ResetEngineState();
   EXPECT_EQ(Format(std::string("X\x02X"), "ab"), std::string("a\x02" "b"));
 }
 
@@ -175,7 +175,7 @@ TEST_F(PictureTest, FormatValueNumericKeepsItsPointOnlyWhereItFits) {
     SCOPED_TRACE(std::string("picture '") + c.picture + "' value '" + c.value + "'");
     EXPECT_EQ(Format(c.picture, c.value, c.options), c.display);
   }
-  entry::engine.DecimalChar = ',';
+  bfentry::entry::engine.DecimalChar = ',';
   EXPECT_EQ(Format("#####", "1.5", 0x8000), "  1,5");
 }
 
@@ -223,15 +223,15 @@ TEST_F(PictureTest, CaseConversionCodePage437) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int(c.lower));
-    EXPECT_EQ(entry::UpcaseChar(c.lower), c.upper);
-    if (c.back) EXPECT_EQ(entry::LocaseChar(c.upper), c.lower);
-    else EXPECT_EQ(entry::LocaseChar(c.upper), c.upper + 32);
+    EXPECT_EQ(bfentry::entry::UpcaseChar(c.lower), c.upper);
+    if (c.back) EXPECT_EQ(bfentry::entry::LocaseChar(c.upper), c.lower);
+    else EXPECT_EQ(bfentry::entry::LocaseChar(c.upper), c.upper + 32);
   }
   // Everything else is its own case.
   for (uint8_t c : {uint8_t('1'), uint8_t(' '), uint8_t('@'), uint8_t(0x9B), uint8_t(0xE1),
                     uint8_t(0xFF), uint8_t(0)}) {
-    EXPECT_EQ(entry::UpcaseChar(c), c) << int(c);
-    EXPECT_EQ(entry::LocaseChar(c), c) << int(c);
+    EXPECT_EQ(bfentry::entry::UpcaseChar(c), c) << int(c);
+    EXPECT_EQ(bfentry::entry::LocaseChar(c), c) << int(c);
   }
 }
 
@@ -287,7 +287,7 @@ TEST_F(PictureTest, CharFitsClassesAndConversions) {
     SCOPED_TRACE(testing::Message() << "pic '" << c.pic << "' typed 0x" << std::hex
                                     << int(c.typed) << " convert " << c.convert);
     uint8_t ch = c.typed;
-    EXPECT_EQ(entry::CharFits(static_cast<uint8_t>(c.pic), ch, c.convert), c.fits);
+    EXPECT_EQ(bfentry::entry::CharFits(static_cast<uint8_t>(c.pic), ch, c.convert), c.fits);
     EXPECT_EQ(ch, c.stored);
   }
 }
@@ -295,26 +295,26 @@ TEST_F(PictureTest, CharFitsClassesAndConversions) {
 TEST_F(PictureTest, UserClasses) {
   // Full sets and no conversion at start.
   uint8_t ch = 0xFE;
-  EXPECT_TRUE(entry::CharFits('3', ch, true));
+  EXPECT_TRUE(bfentry::entry::CharFits('3', ch, true));
   EXPECT_EQ(ch, 0xFE);
 
-  entry::engine.UserCharSets[1].reset();
-  for (uint8_t c : {'A', 'B', 'C'}) entry::engine.UserCharSets[1].set(c);
-  entry::engine.UserCharCase[1] = 1;
-  entry::engine.UserCharCase[4] = 2;
-  entry::engine.UserCharCase[5] = 7;  // unknown modes convert nothing
+  bfentry::entry::engine.UserCharSets[1].reset();
+  for (uint8_t c : {'A', 'B', 'C'}) bfentry::entry::engine.UserCharSets[1].set(c);
+  bfentry::entry::engine.UserCharCase[1] = 1;
+  bfentry::entry::engine.UserCharCase[4] = 2;
+  bfentry::entry::engine.UserCharCase[5] = 7;  // unknown modes convert nothing
 
   ch = 'b';
-  EXPECT_TRUE(entry::CharFits('2', ch, true));
+  EXPECT_TRUE(bfentry::entry::CharFits('2', ch, true));
   EXPECT_EQ(ch, 'B');
   ch = 'b';
-  EXPECT_FALSE(entry::CharFits('2', ch, false));
+  EXPECT_FALSE(bfentry::entry::CharFits('2', ch, false));
   ch = 'D';
-  EXPECT_FALSE(entry::CharFits('2', ch, true));
+  EXPECT_FALSE(bfentry::entry::CharFits('2', ch, true));
   ch = 0x8E;
-  EXPECT_EQ(entry::ConvertChar('5', ch), 0x84);
+  EXPECT_EQ(bfentry::entry::ConvertChar('5', ch), 0x84);
   ch = 'q';
-  EXPECT_EQ(entry::ConvertChar('6', ch), 'q');
+  EXPECT_EQ(bfentry::entry::ConvertChar('6', ch), 'q');
   EXPECT_EQ(Format("2255", "abCD"), "ABcd");
 }
 
@@ -322,11 +322,11 @@ TEST_F(PictureTest, EditMaskAndConvertChar) {
   const std::string edit = "X!LaAl9mMdDyhHsS#BYte12345678";
   for (int c = 0; c < 256; ++c) {
     bool want = c != 0 && edit.find(static_cast<char>(c)) != std::string::npos;
-    EXPECT_EQ(entry::IsEditChar(static_cast<uint8_t>(c)), want) << "byte " << c;
+    EXPECT_EQ(bfentry::entry::IsEditChar(static_cast<uint8_t>(c)), want) << "byte " << c;
   }
-  entry::EditMask mask;
+  bfentry::entry::EditMask mask;
   mask.fill(true);
-  entry::BuildEditMask(PStr("(9$9)"), mask);
+  bfentry::entry::BuildEditMask(PStr("(9$9)"), mask);
   EXPECT_FALSE(mask[0]);
   EXPECT_FALSE(mask[1]);
   EXPECT_TRUE(mask[2]);
@@ -339,15 +339,15 @@ TEST_F(PictureTest, EditMaskAndConvertChar) {
   // Only "!" "A" "B" "Y" raise and only "L" "l" lower; the rest leave Ch alone.
   for (char pic : std::string("!ABY")) {
     uint8_t ch = 'q';
-    EXPECT_EQ(entry::ConvertChar(pic, ch), 'Q') << pic;
+    EXPECT_EQ(bfentry::entry::ConvertChar(pic, ch), 'Q') << pic;
   }
   for (char pic : std::string("Ll")) {
     uint8_t ch = 'Q';
-    EXPECT_EQ(entry::ConvertChar(pic, ch), 'q') << pic;
+    EXPECT_EQ(bfentry::entry::ConvertChar(pic, ch), 'q') << pic;
   }
   for (char pic : std::string("Xa9te#x.")) {
     uint8_t ch = 'q';
-    EXPECT_EQ(entry::ConvertChar(pic, ch), 'q') << pic;
+    EXPECT_EQ(bfentry::entry::ConvertChar(pic, ch), 'q') << pic;
   }
 }
 
@@ -372,7 +372,7 @@ TEST_F(PictureTest, FirstBadChar) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("picture '") + c.picture + "' text '" + c.text + "'");
-    EXPECT_EQ(entry::FirstBadChar(PStr(c.picture), PStr(c.text)), c.bad);
+    EXPECT_EQ(bfentry::entry::FirstBadChar(PStr(c.picture), PStr(c.text)), c.bad);
   }
 }
 
@@ -400,15 +400,15 @@ TEST_F(PictureTest, StripPicture) {
 }
 
 TEST_F(PictureTest, StripPictureSettingsAndAliasing) {
-  entry::engine.CurrencyLeft = "EUR";
-  entry::engine.DecimalChar = ',';
-  entry::engine.SeparatorChar = '.';
+  bfentry::entry::engine.CurrencyLeft = "EUR";
+  bfentry::entry::engine.DecimalChar = ',';
+  bfentry::entry::engine.SeparatorChar = '.';
   PStr buf(" EUR1.234,50");
-  entry::StripPicture(PStr("$$$$9,999.99"), buf, buf);
+  bfentry::entry::StripPicture(PStr("$$$$9,999.99"), buf, buf);
   EXPECT_EQ(buf.Str(), " 1234.50");
 
-  entry::ResetEngineState();
-  entry::engine.CurrencyLeft = "";
+  bfentry::entry::ResetEngineState();
+  bfentry::entry::engine.CurrencyLeft = "";
   EXPECT_EQ(Strip("$$9.9", " $1.5"), " $1.5") << "empty currency removes nothing";
 }
 
@@ -439,7 +439,7 @@ TEST_F(PictureTest, MeasureNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("picture '") + c.picture + "'");
     uint16_t width = 999, decimals = 999;
-    entry::MeasureNumber(PStr(c.picture), width, decimals, c.default_decimals);
+    bfentry::entry::MeasureNumber(PStr(c.picture), width, decimals, c.default_decimals);
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(decimals, c.decimals);
   }
@@ -466,10 +466,10 @@ TEST_F(PictureTest, Trims) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("input '") + c.in + "'");
     PStr s(c.in);
-    entry::TrimBlanks(s);
+    bfentry::entry::TrimBlanks(s);
     EXPECT_EQ(s.Str(), c.blanks);
     PStr z(c.in);
-    entry::TrimTrailingZeros(z);
+    bfentry::entry::TrimTrailingZeros(z);
     EXPECT_EQ(z.Str(), c.zeros);
   }
 }

@@ -14,15 +14,15 @@
 
 namespace {
 
-using entry::EntryField;
-using entry::EntryScreen;
-using entry::PStr;
-using entry::ShortString;
-using entry::StrVar;
+using bfentry::entry::EntryField;
+using bfentry::entry::EntryScreen;
+using bfentry::entry::PStr;
+using bfentry::entry::ShortString;
+using bfentry::entry::StrVar;
 
 // A memory console that keeps book of the heap blocks the engine holds, so
 // a test can see that every block is given back with the size it had.
-class HeapCountingConsole : public con::MemoryConsole {
+class HeapCountingConsole : public bfentry::con::MemoryConsole {
  public:
   void* Allocate(size_t size) override {
     void* p = MemoryConsole::Allocate(size);
@@ -62,21 +62,21 @@ class ScreenTest : public testing_support::MemoryConsoleTest {
  protected:
   void SetUp() override {
     MemoryConsoleTest::SetUp();
-    previous_ = con::Install(&heap);
+    previous_ = bfentry::con::Install(&heap);
     g_reports.clear();
-    entry::InitEntryScreen(screen);
+    bfentry::entry::InitEntryScreen(screen);
   }
   void TearDown() override {
-    entry::DisposeEntryScreen(screen);
+    bfentry::entry::DisposeEntryScreen(screen);
     EXPECT_EQ(heap.LiveBlocks(), 0u) << "blocks left after dispose";
-    con::Install(previous_);
+    bfentry::con::Install(previous_);
     MemoryConsoleTest::TearDown();
   }
 
   void Add(std::string_view picture, uint16_t row, uint16_t col, uint8_t width,
            StrVar var, uint16_t prompt_row = 1, uint16_t prompt_col = 1,
            std::string_view prompt = "Name") {
-    entry::AddStringField(screen, prompt, prompt_row, prompt_col, picture, row, col, width, 0,
+    bfentry::entry::AddStringField(screen, prompt, prompt_row, prompt_col, picture, row, col, width, 0,
                           nullptr, var);
   }
   void Add(std::string_view picture, uint16_t row, uint16_t col, uint8_t width) {
@@ -87,7 +87,7 @@ class ScreenTest : public testing_support::MemoryConsoleTest {
   static int ExitCodeOf(const std::function<void()>& action) {
     try {
       action();
-    } catch (const con::ExitCalled& e) {
+    } catch (const bfentry::con::ExitCalled& e) {
       return e.code;
     }
     return -1;
@@ -98,7 +98,7 @@ class ScreenTest : public testing_support::MemoryConsoleTest {
   ShortString<255> big;
 
  private:
-  con::Console* previous_ = nullptr;
+  bfentry::con::Console* previous_ = nullptr;
 };
 
 TEST_F(ScreenTest, InitMakesAnEmptyValidScreenOverTheWholeConsole) {
@@ -106,7 +106,7 @@ TEST_F(ScreenTest, InitMakesAnEmptyValidScreenOverTheWholeConsole) {
   screen.WrapMode = 2;
   screen.ErrorHook = &RecordingHook;
   screen.CurFieldNum = 4;
-  entry::InitEntryScreen(screen);
+  bfentry::entry::InitEntryScreen(screen);
   EXPECT_EQ(screen.Signature, 11058);
   EXPECT_EQ(screen.Status, 0);
   EXPECT_EQ(screen.FieldCount, 0);
@@ -121,7 +121,7 @@ TEST_F(ScreenTest, InitMakesAnEmptyValidScreenOverTheWholeConsole) {
   EXPECT_EQ(screen.WinXH, 79);
   EXPECT_EQ(screen.WinYH, 24);
 
-  entry::SetWrapMode(screen, 7);  // stored unchecked
+  bfentry::entry::SetWrapMode(screen, 7);  // stored unchecked
   EXPECT_EQ(screen.WrapMode, 7);
 }
 
@@ -161,7 +161,7 @@ TEST_F(ScreenTest, FieldsAreLinkedInOrderAndCopyTheDefaults) {
     EXPECT_EQ(f->CtrlAttr, 7);
     EXPECT_EQ(f->PadChar, ' ');
     EXPECT_EQ(f->Decimals, 0);
-    EXPECT_EQ(f->Converter, &entry::StringConverter);
+    EXPECT_EQ(f->Converter, &bfentry::entry::StringConverter);
     EXPECT_TRUE(f->EditBuf->Empty());
     EXPECT_EQ(f->Picture->Str(), "XXXXXXXXXX");
   }
@@ -178,18 +178,18 @@ TEST_F(ScreenTest, FieldsAreLinkedInOrderAndCopyTheDefaults) {
 
 TEST_F(ScreenTest, SettersChangeOnlyFieldsAddedAfterThem) {
   Add("XXXX", 1, 1, 4);
-  entry::SetRequiredOption(true);
-  entry::SetClearFirstOption(true);
-  entry::SetPromptAttr(0x1E);
-  entry::SetFieldAttr(8);
-  entry::SetSelFieldAttr(0x8F);
-  entry::SetCtrlAttr(0x4F);
+  bfentry::entry::SetRequiredOption(true);
+  bfentry::entry::SetClearFirstOption(true);
+  bfentry::entry::SetPromptAttr(0x1E);
+  bfentry::entry::SetFieldAttr(8);
+  bfentry::entry::SetSelFieldAttr(0x8F);
+  bfentry::entry::SetCtrlAttr(0x4F);
   Add("XXXX", 2, 1, 4);
-  entry::SetSkipAttr(0x02, 0x0A);
-  entry::SetRequiredOption(false);
-  entry::SetNumericOption(true);
-  entry::SetClearFirstOption(false);
-  entry::SetLeaveAtEdgesOption(false);
+  bfentry::entry::SetSkipAttr(0x02, 0x0A);
+  bfentry::entry::SetRequiredOption(false);
+  bfentry::entry::SetNumericOption(true);
+  bfentry::entry::SetClearFirstOption(false);
+  bfentry::entry::SetLeaveAtEdgesOption(false);
   Add("XXXX", 3, 1, 4);
 
   const EntryField* f0 = screen.FirstField;
@@ -210,10 +210,10 @@ TEST_F(ScreenTest, SettersChangeOnlyFieldsAddedAfterThem) {
   EXPECT_EQ(f2->FieldAttr, 8);
   EXPECT_EQ(f2->SkipFieldAttr, 0x0A);
 
-  entry::SetClearFirstOption(true);
-  entry::SetLeaveAtEdgesOption(true);
-  entry::SetNumericOption(false);
-  EXPECT_EQ(entry::engine.FieldOptions, 0x026C);
+  bfentry::entry::SetClearFirstOption(true);
+  bfentry::entry::SetLeaveAtEdgesOption(true);
+  bfentry::entry::SetNumericOption(false);
+  EXPECT_EQ(bfentry::entry::engine.FieldOptions, 0x026C);
 }
 
 TEST_F(ScreenTest, ColourSettersUseTheConsolesMonochromeMapping) {
@@ -221,19 +221,19 @@ TEST_F(ScreenTest, ColourSettersUseTheConsolesMonochromeMapping) {
   heap.SetMonoMapping(true);
   const uint8_t mapped = heap.MapAttr(0x1E);
   ASSERT_NE(mapped, 0x1E) << "the mapping should change a colour attribute";
-  entry::SetPromptAttr(0x1E);
-  entry::SetFieldAttr(0x1E);
-  entry::SetSelFieldAttr(0x1E);
-  entry::SetCtrlAttr(0x1E);
-  EXPECT_EQ(entry::engine.PromptAttr, mapped);
-  EXPECT_EQ(entry::engine.SkipPromptAttr, mapped);
-  EXPECT_EQ(entry::engine.FieldAttr, mapped);
-  EXPECT_EQ(entry::engine.SkipFieldAttr, mapped);
-  EXPECT_EQ(entry::engine.SelFieldAttr, mapped);
-  EXPECT_EQ(entry::engine.CtrlAttr, mapped);
-  entry::SetSkipAttr(0x1E, 0x1E);
-  EXPECT_EQ(entry::engine.SkipPromptAttr, mapped);
-  EXPECT_EQ(entry::engine.SkipFieldAttr, mapped);
+  bfentry::entry::SetPromptAttr(0x1E);
+  bfentry::entry::SetFieldAttr(0x1E);
+  bfentry::entry::SetSelFieldAttr(0x1E);
+  bfentry::entry::SetCtrlAttr(0x1E);
+  EXPECT_EQ(bfentry::entry::engine.PromptAttr, mapped);
+  EXPECT_EQ(bfentry::entry::engine.SkipPromptAttr, mapped);
+  EXPECT_EQ(bfentry::entry::engine.FieldAttr, mapped);
+  EXPECT_EQ(bfentry::entry::engine.SkipFieldAttr, mapped);
+  EXPECT_EQ(bfentry::entry::engine.SelFieldAttr, mapped);
+  EXPECT_EQ(bfentry::entry::engine.CtrlAttr, mapped);
+  bfentry::entry::SetSkipAttr(0x1E, 0x1E);
+  EXPECT_EQ(bfentry::entry::engine.SkipPromptAttr, mapped);
+  EXPECT_EQ(bfentry::entry::engine.SkipFieldAttr, mapped);
 }
 
 TEST_F(ScreenTest, PictureAndWidthRules) {
@@ -257,13 +257,13 @@ TEST_F(ScreenTest, PictureAndWidthRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("picture \"" + c.picture + "\" width " + std::to_string(c.width));
-    entry::DisposeEntryScreen(screen);
+    bfentry::entry::DisposeEntryScreen(screen);
     Add(c.picture, 1, 1, c.width);
     const EntryField* f = screen.LastField;
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Picture->Str(), c.stored);
     EXPECT_EQ(f->Width, c.width_after);
-    EXPECT_EQ((f->Options & entry::foNumberStyle) != 0, c.number_style);
+    EXPECT_EQ((f->Options & bfentry::entry::foNumberStyle) != 0, c.number_style);
   }
 }
 
@@ -371,18 +371,18 @@ TEST_F(ScreenTest, AnUninitialisedScreenIsError0WhichAlwaysBeeps) {
     bad.Status = c.status;
     bad.ErrorHook = &RecordingHook;
     EXPECT_EQ(ExitCodeOf([&] {
-                entry::AddStringField(bad, "P", 1, 1, "XX", 1, 1, 2, 0, nullptr, big.Var());
+                bfentry::entry::AddStringField(bad, "P", 1, 1, "XX", 1, 1, 2, 0, nullptr, big.Var());
               }),
               1);
     EXPECT_TRUE(g_reports.empty()) << "error 0 has no message, so no hook";
-    EXPECT_EQ(heap.Tones(), (std::vector<con::Tone>{{700, 100}}));
+    EXPECT_EQ(heap.Tones(), (std::vector<bfentry::con::Tone>{{700, 100}}));
     EXPECT_EQ(bad.FieldCount, 0);
   }
 }
 
 TEST_F(ScreenTest, FatalErrorWithoutHookBeepsAndExitsWith1) {
   EXPECT_EQ(ExitCodeOf([&] { Add("XXXX", 26, 1, 4); }), 1);
-  EXPECT_EQ(heap.Tones(), (std::vector<con::Tone>{{700, 100}}));
+  EXPECT_EQ(heap.Tones(), (std::vector<bfentry::con::Tone>{{700, 100}}));
 }
 
 TEST_F(ScreenTest, FatalErrorEndsTheRealProcessWithCode1) {
@@ -397,7 +397,7 @@ TEST_F(ScreenTest, FatalErrorEndsTheRealProcessWithCode1) {
       {
         heap.SetRealExit(true);
         EntryScreen bad;
-        entry::AddStringField(bad, "P", 1, 1, "XX", 1, 1, 2, 0, nullptr, big.Var());
+        bfentry::entry::AddStringField(bad, "P", 1, 1, "XX", 1, 1, 2, 0, nullptr, big.Var());
       },
       ::testing::ExitedWithCode(1), "");
 }
@@ -412,7 +412,7 @@ TEST_F(ScreenTest, DisposeReleasesEverythingAndTheScreenTakesNewFields) {
     blocks.insert(blocks.end(), {f->Picture, f->EditBuf, f->Prompt, f});
   screen.CurFieldNum = 1;
   heap.freed.clear();
-  entry::DisposeEntryScreen(screen);
+  bfentry::entry::DisposeEntryScreen(screen);
   EXPECT_EQ(heap.freed, blocks);
   EXPECT_EQ(heap.LiveBlocks(), 0u);
   EXPECT_EQ(screen.FieldCount, 0);
@@ -447,7 +447,7 @@ TEST_F(ScreenTest, AVariableSmallerThanThePictureIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     g_reports.clear();
-    entry::DisposeEntryScreen(screen);
+    bfentry::entry::DisposeEntryScreen(screen);
     screen.ErrorHook = &RecordingHook;
     StrVar var{c.capacity ? storage : nullptr, c.capacity};
     const int code = ExitCodeOf([&] { Add(c.picture, 1, 1, c.width, var); });
@@ -482,13 +482,13 @@ TEST_F(ScreenTest, ConverterLoadsAsLongAsThePictureAndStoresPlainly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     var.Assign(c.value);
-    entry::StringConverter(f, false);
+    bfentry::entry::StringConverter(f, false);
     EXPECT_EQ(f.EditBuf->Str(), c.edit_buf);
     EXPECT_EQ(std::string(var.View()), c.variable_after);
   }
 
   f.EditBuf->Assign("Z     ");
-  entry::StringConverter(f, true);
+  bfentry::entry::StringConverter(f, true);
   EXPECT_EQ(var.View(), "Z     ");  // trimming is the edit loop's business
 }
 
@@ -502,12 +502,12 @@ TEST_F(ScreenTest, ConverterNeverTouchesBytesBeyondTheVariable) {
   EntryField& f = *screen.FirstField;
 
   f.EditBuf->Assign("abcdefghij");  // longer than the variable can hold
-  entry::StringConverter(f, true);
+  bfentry::entry::StringConverter(f, true);
   EXPECT_EQ(std::string(var.View()), "abcdef");
   for (int i = 7; i < 16; ++i) EXPECT_EQ(storage[i], 0xAA) << "byte " << i;
 
   storage[0] = 12;  // a length byte claiming more than the variable owns
-  entry::StringConverter(f, false);
+  bfentry::entry::StringConverter(f, false);
   EXPECT_EQ(f.EditBuf->Str(), "abcdef");
   EXPECT_EQ(storage[0], 6);
 }
@@ -525,7 +525,7 @@ void ThrowingHandler(uint8_t number, const PStr& message) { throw Misuse{number,
 
 TEST_F(ScreenTest, AThrowingFatalHandlerLeavesTheScreenWhole) {
   Add("XXXX", 1, 1, 4);
-  entry::engine.FatalErrorHandler = &ThrowingHandler;
+  bfentry::entry::engine.FatalErrorHandler = &ThrowingHandler;
   ShortString<2> small;
   struct Case {
     const char* what;
@@ -542,13 +542,13 @@ TEST_F(ScreenTest, AThrowingFatalHandlerLeavesTheScreenWhole) {
       ADD_FAILURE() << "returned";
     } catch (const Misuse& m) {
       EXPECT_EQ(m.number, c.number);
-      EXPECT_EQ(m.text, entry::kMsgOutOfRange);
+      EXPECT_EQ(m.text, bfentry::entry::kMsgOutOfRange);
     }
     EXPECT_EQ(screen.FieldCount, 1);
   }
   Add("XXXX", 2, 1, 4);
   EXPECT_EQ(screen.FieldCount, 2);
   EXPECT_TRUE(heap.Tones().empty());
-  entry::ResetEngineState();
-  EXPECT_EQ(entry::engine.FatalErrorHandler, nullptr);
+  bfentry::entry::ResetEngineState();
+  EXPECT_EQ(bfentry::entry::engine.FatalErrorHandler, nullptr);
 }

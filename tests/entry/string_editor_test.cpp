@@ -16,11 +16,11 @@
 
 namespace {
 
-using namespace entry;
+using namespace bfentry::entry;
 
 // Key words of the keys the scripts name in braces, e.g. "ab{Left}{Tab}".
-const std::map<std::string, con::KeyWord>& NamedKeys() {
-  static const std::map<std::string, con::KeyWord> keys = {
+const std::map<std::string, bfentry::con::KeyWord>& NamedKeys() {
+  static const std::map<std::string, bfentry::con::KeyWord> keys = {
       {"Home", 0x4700},     {"End", 0x4F00},      {"Left", 0x4B00},    {"Right", 0x4D00},
       {"Up", 0x4800},       {"Down", 0x5000},     {"PgDn", 0x5100},    {"Del", 0x5300},
       {"Ins", 0x5200},      {"F1", 0x3B00},       {"ShiftTab", 0x0F00}, {"CtrlLeft", 0x7300},
@@ -115,7 +115,7 @@ class StringEditorTest : public testing_support::MemoryConsoleTest {
         console.PushKey(it->second);
         i = end;
       } else {
-        console.PushKey(con::CharKey(static_cast<uint8_t>(script[i])));
+        console.PushKey(bfentry::con::CharKey(static_cast<uint8_t>(script[i])));
       }
     }
   }
@@ -127,7 +127,7 @@ class StringEditorTest : public testing_support::MemoryConsoleTest {
     uint8_t result = 0xFF;
     try {
       result = EditStringField(mode, screen, f);
-    } catch (const con::ScriptExhausted&) {
+    } catch (const bfentry::con::ScriptExhausted&) {
       ADD_FAILURE() << "the editor still waits after " << script;
     }
     EXPECT_EQ(console.PendingKeys(), 0u) << "keys left unread after " << script;
@@ -163,8 +163,8 @@ class StringEditorTest : public testing_support::MemoryConsoleTest {
   std::vector<Seen> seen;
 
  private:
-  static con::KeyWord SeenKey() { return current_->Record(); }
-  con::KeyWord Record() {
+  static bfentry::con::KeyWord SeenKey() { return current_->Record(); }
+  bfentry::con::KeyWord Record() {
     seen.push_back({console.WhereX(), console.WhereY(), console.CursorShape(),
                     console.KbdFlags(), console.BreakCheck(), console.RowText(row_),
                     console.RowAttrs(row_)});
@@ -534,9 +534,9 @@ TEST_F(StringEditorTest, ControlCharacterAfterCtrlP) {
   EXPECT_EQ(Edit(f, "{CtrlP}{CtrlA}{Tab}"), cmdTab);
   EXPECT_EQ(Text(f), "\x01  ");
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0].shape, con::kCursorThick);
-  EXPECT_EQ(seen[1].shape, con::kCursorBlock);  // waiting for the key after Ctrl-P
-  EXPECT_EQ(seen[2].shape, con::kCursorThick);
+  EXPECT_EQ(seen[0].shape, bfentry::con::kCursorThick);
+  EXPECT_EQ(seen[1].shape, bfentry::con::kCursorBlock);  // waiting for the key after Ctrl-P
+  EXPECT_EQ(seen[2].shape, bfentry::con::kCursorThick);
   EXPECT_EQ(Cells(seen[2], 1, 1), "A");  // shown as a letter in CtrlAttr
   EXPECT_EQ(static_cast<uint8_t>(seen[2].attrs[0]), 0x07);
   EXPECT_EQ(static_cast<uint8_t>(seen[2].attrs[1]), 0x8F);
@@ -553,13 +553,13 @@ TEST_F(StringEditorTest, ControlCharacterAfterCtrlP) {
 
 TEST_F(StringEditorTest, InsertStateCursorShapesAndItsCarryOver) {
   console.SetCursorShape(0x0506);
-  console.SetKbdFlags(con::kFlagNumLock);
+  console.SetKbdFlags(bfentry::con::kFlagNumLock);
   EntryField& a = Field("XXX", "abc", 0);
   EXPECT_EQ(Edit(a, "{Ins}{Tab}"), cmdTab);
-  EXPECT_EQ(seen[0].shape, con::kCursorThick);
-  EXPECT_EQ(seen[0].flags, con::kFlagNumLock | con::kFlagInsert);
-  EXPECT_EQ(seen[1].shape, con::kCursorUnderline);
-  EXPECT_EQ(seen[1].flags, con::kFlagNumLock);
+  EXPECT_EQ(seen[0].shape, bfentry::con::kCursorThick);
+  EXPECT_EQ(seen[0].flags, bfentry::con::kFlagNumLock | bfentry::con::kFlagInsert);
+  EXPECT_EQ(seen[1].shape, bfentry::con::kCursorUnderline);
+  EXPECT_EQ(seen[1].flags, bfentry::con::kFlagNumLock);
   EXPECT_FALSE(engine.InsertMode);
   EXPECT_EQ(console.CursorShape(), 0x0506);
 
@@ -587,7 +587,7 @@ TEST_F(StringEditorTest, NumLockAndBreakCheckAreRestoredWhicheverWayEditingEnds)
     uint8_t flags_before;
     const char* keys;
   };
-  for (Case c : {Case{0, "{Tab}"}, Case{con::kFlagNumLock, "{Esc}"}, Case{0x03, "{Esc}"}}) {
+  for (Case c : {Case{0, "{Tab}"}, Case{bfentry::con::kFlagNumLock, "{Esc}"}, Case{0x03, "{Esc}"}}) {
     SCOPED_TRACE(testing::Message() << "flags " << int(c.flags_before) << ", keys " << c.keys);
     Fresh();
     console.SetBreakCheck(true);
@@ -595,9 +595,9 @@ TEST_F(StringEditorTest, NumLockAndBreakCheckAreRestoredWhicheverWayEditingEnds)
     EntryField& f = Field("XXX", "abc", foNumLock);
     Edit(f, c.keys);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].flags & con::kFlagNumLock);
+    EXPECT_TRUE(seen[0].flags & bfentry::con::kFlagNumLock);
     EXPECT_FALSE(seen[0].break_check);
-    EXPECT_EQ(console.KbdFlags() & ~con::kFlagInsert, c.flags_before);
+    EXPECT_EQ(console.KbdFlags() & ~bfentry::con::kFlagInsert, c.flags_before);
     EXPECT_TRUE(console.BreakCheck());
   }
 }
@@ -691,10 +691,10 @@ TEST_F(StringEditorTest, ToggleInsertModeChangesOnlyTheInsertBit) {
   console.SetKbdFlags(0x7F);
   ToggleInsertMode();  // on at start-up, so now overtype
   EXPECT_FALSE(engine.InsertMode);
-  EXPECT_EQ(console.CursorShape(), con::kCursorUnderline);
+  EXPECT_EQ(console.CursorShape(), bfentry::con::kCursorUnderline);
   EXPECT_EQ(console.KbdFlags(), 0x7F);
   ToggleInsertMode();
-  EXPECT_EQ(console.CursorShape(), con::kCursorThick);
+  EXPECT_EQ(console.CursorShape(), bfentry::con::kCursorThick);
   EXPECT_EQ(console.KbdFlags(), 0xFF);
 }
 

@@ -19,7 +19,7 @@ extern "C" void OnEndingSignal(int, siginfo_t*, void*) {}
 int main() {
   // Taking the backend's address pulls its objects, the signal handlers'
   // among them, out of the archive.
-  auto open = &con::OpenTerminalConsole;
+  auto open = &bfentry::con::OpenTerminalConsole;
   std::printf("backend at %p\n", reinterpret_cast<void*>(open));
   return open != nullptr ? 0 : 1;
 }

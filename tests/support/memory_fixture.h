@@ -16,12 +16,12 @@ namespace testing_support {
 class MemoryConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = con::Install(&console);
-    entry::ResetEngineState();
+    previous_ = bfentry::con::Install(&console);
+    bfentry::entry::ResetEngineState();
   }
   void TearDown() override {
-    con::Install(previous_);
-    entry::ResetEngineState();
+    bfentry::con::Install(previous_);
+    bfentry::entry::ResetEngineState();
   }
 
   // Asserts rows of the screen: `text` rows compared cell for cell from
@@ -47,10 +47,10 @@ class MemoryConsoleTest : public ::testing::Test {
     }
   }
 
-  con::MemoryConsole console;
+  bfentry::con::MemoryConsole console;
 
  private:
-  con::Console* previous_ = nullptr;
+  bfentry::con::Console* previous_ = nullptr;
 };
 
 }  // namespace testing_support

@@ -251,7 +251,7 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
                                        " characters long; at most " +
                                        std::to_string(kMaxPicture) + " are allowed");
     if (std::none_of(f.picture.begin(), f.picture.end(),
-                     [](char c) { return entry::IsEditChar(static_cast<uint8_t>(c)); }))
+                     [](char c) { return bfentry::entry::IsEditChar(static_cast<uint8_t>(c)); }))
       Fail(picture_node->source(), "'picture' has no position to type in");
     if (placed.width && *placed.width > len)
       Fail(width_node->source(), "'width' is " + std::to_string(*placed.width) +

@@ -13,17 +13,17 @@ namespace entry_form {
 
 namespace {
 
-constexpr con::KeyWord kKeyF10 = 0x4400;
-constexpr con::KeyWord kKeyF8 = 0x4200;
+constexpr bfentry::con::KeyWord kKeyF10 = 0x4400;
+constexpr bfentry::con::KeyWord kKeyF8 = 0x4200;
 
 // Set for the list's words; the engine's hook is a plain function.
 bool g_several = false;
-uint8_t g_delete_record = entry::cmdUser1;
+uint8_t g_delete_record = bfentry::entry::cmdUser1;
 
 const char* FormWords(uint8_t command) {
-  if (command == entry::cmdHelp) return "these keys and the field's help";
+  if (command == bfentry::entry::cmdHelp) return "these keys and the field's help";
   if (command == g_delete_record) return g_several ? "delete the record on screen" : "";
-  if (command == entry::cmdNextRecord || command == entry::cmdPrevRecord)
+  if (command == bfentry::entry::cmdNextRecord || command == bfentry::entry::cmdPrevRecord)
     return g_several ? nullptr : "";
   return nullptr;
 }
@@ -34,38 +34,38 @@ constexpr int kMaxKeysWidth = 44;
 constexpr std::string_view kHint = "any key goes back to the form";
 
 void WriteClipped(int row, int col, std::string_view text, uint8_t attr) {
-  const int room = con::Console::kCols - col + 1;
-  con::Get().WriteText(row, col, text.substr(0, static_cast<size_t>(std::max(room, 0))), attr);
+  const int room = bfentry::con::Console::kCols - col + 1;
+  bfentry::con::Get().WriteText(row, col, text.substr(0, static_cast<size_t>(std::max(room, 0))), attr);
 }
 
 }  // namespace
 
-std::vector<entry::KeyListLine> FormKeyList(bool several_records) {
+std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records) {
   g_several = several_records;
-  return entry::DescribeKeyTable(entry::engine.KeyCommandTable.data(), &FormWords);
+  return bfentry::entry::DescribeKeyTable(bfentry::entry::engine.KeyCommandTable.data(), &FormWords);
 }
 
 void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
-  entry::UseKeyTable(keys == Keys::kWordStar ? entry::KeyTable::kEngine
-                                             : entry::KeyTable::kLineEditor);
-  entry::AddCommand(entry::cmdDone, 1, kKeyF10, 0);
+  bfentry::entry::UseKeyTable(keys == Keys::kWordStar ? bfentry::entry::KeyTable::kEngine
+                                             : bfentry::entry::KeyTable::kLineEditor);
+  bfentry::entry::AddCommand(bfentry::entry::cmdDone, 1, kKeyF10, 0);
   g_delete_record = delete_record;
-  if (several_records) entry::AddCommand(delete_record, 1, kKeyF8, 0);
+  if (several_records) bfentry::entry::AddCommand(delete_record, 1, kKeyF8, 0);
 }
 
 void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several_records) {
-  con::Console& c = con::Get();
-  const con::SavedScreen saved(c);
+  bfentry::con::Console& c = bfentry::con::Get();
+  const bfentry::con::SavedScreen saved(c);
 
-  const std::vector<entry::KeyListLine> lines = FormKeyList(several_records);
+  const std::vector<bfentry::entry::KeyListLine> lines = FormKeyList(several_records);
   size_t keys_width = 0;
   for (const auto& l : lines) keys_width = std::max(keys_width, l.keys.size());
   const int action_col = kKeysCol + static_cast<int>(std::min<size_t>(keys_width, kMaxKeysWidth)) + 1;
 
   c.CursorHidden();
-  for (int row = 1; row <= con::Console::kRows; ++row)
-    c.WriteRepeat(row, 1, ' ', con::Console::kCols, colours.prompt);
-  c.WriteText(kTitleRow, 1, con::Centre("Keys", con::Console::kCols), colours.title);
+  for (int row = 1; row <= bfentry::con::Console::kRows; ++row)
+    c.WriteRepeat(row, 1, ' ', bfentry::con::Console::kCols, colours.prompt);
+  c.WriteText(kTitleRow, 1, bfentry::con::Centre("Keys", bfentry::con::Console::kCols), colours.title);
   int row = kFirstRow;
   for (const auto& l : lines) {
     if (row >= kHintRow) break;
@@ -73,10 +73,10 @@ void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several
     WriteClipped(row, action_col, l.action, colours.prompt);
     ++row;
   }
-  c.WriteText(kHintRow, 1, con::Centre(kHint, con::Console::kCols), colours.status);
+  c.WriteText(kHintRow, 1, bfentry::con::Centre(kHint, bfentry::con::Console::kCols), colours.status);
   WriteClipped(kHelpRow, 2, help, colours.help);
   // The closing key is read here and dropped, so it never reaches the field.
-  entry::ReadKeyFromHook();
+  bfentry::entry::ReadKeyFromHook();
 
   saved.PutBack(c);
 }

@@ -15,7 +15,7 @@ namespace entry_form {
 
 // The keys of engine.KeyCommandTable as the form uses them: F8 and the
 // record keys are listed only with several records.
-std::vector<entry::KeyListLine> FormKeyList(bool several_records);
+std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records);
 
 // The key table the description asks for, in the engine, with the form's
 // own keys on top: F10 done and, with several records, F8 (`delete_record`).

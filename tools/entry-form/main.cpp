@@ -94,7 +94,7 @@ int Flushed() {
 
 // Esc under the size notice: the form is out of sight, so the one key the
 // notice names cancels at once, as Esc in the form does.
-void CancelUnderNotice() { con::Get().Exit(kExitCancelled); }
+void CancelUnderNotice() { bfentry::con::Get().Exit(kExitCancelled); }
 
 int Usage(const std::string& what) {
   Say(what + " (try 'entry-form --help')");
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
     if (const std::string why = entry_form::SetValue(*d, name, utf8, initial); !why.empty())
       return Refuse("--set " + why);
 
-  std::unique_ptr<con::TerminalConsole> terminal = con::OpenTerminal(error);
+  std::unique_ptr<bfentry::con::TerminalConsole> terminal = bfentry::con::OpenTerminal(error);
   if (!terminal) {
     Say(error);
     return kExitNoTerminal;
@@ -276,8 +276,8 @@ int main(int argc, char** argv) {
   // A script's terminal is its user's: after the form it shows what it
   // showed before, with nothing of the form left in its scrollback.
   terminal->SetKeepLastScreen(false);
-  con::Install(terminal.get());
-  con::Console::NoticeExit way_out;
+  bfentry::con::Install(terminal.get());
+  bfentry::con::Console::NoticeExit way_out;
   way_out.keys[0] = 0x011B;  // Esc
   way_out.count = 1;
   way_out.hint = "press Esc to cancel";
@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
   entry_form::RunResult result = entry_form::RunForm(*d, initial, o.records);
   // The terminal is given back before anything is written, so values sent
   // to the terminal land on the ordinary screen, not inside the form.
-  con::Install(nullptr);
+  bfentry::con::Install(nullptr);
   terminal.reset();
   if (!result.done) return kExitCancelled;
 

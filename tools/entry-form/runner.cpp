@@ -20,17 +20,17 @@ namespace entry_form {
 namespace {
 
 constexpr uint8_t kErrPattern = 100;
-constexpr uint8_t kCmdDeleteRecord = entry::cmdUser1;  // F8, ends the run unchecked
+constexpr uint8_t kCmdDeleteRecord = bfentry::entry::cmdUser1;  // F8, ends the run unchecked
 constexpr int kMessageCol = 2;
-constexpr int kMessageWidth = con::Console::kCols - kMessageCol;  // columns 2 to 79
+constexpr int kMessageWidth = bfentry::con::Console::kCols - kMessageCol;  // columns 2 to 79
 
 // What the hooks need; the engine's hooks are plain function pointers.
 struct Session {
   const Description* description = nullptr;
   bool several = false;
   size_t record = 0, records = 1;
-  entry::EntryScreen* screen = nullptr;
-  std::vector<entry::ShortString<255>>* values = nullptr;  // the record on screen
+  bfentry::entry::EntryScreen* screen = nullptr;
+  std::vector<bfentry::entry::ShortString<255>>* values = nullptr;  // the record on screen
   const std::vector<std::string>* initial = nullptr;
   Colours colours;  // the description's, or kColourless
 };
@@ -46,7 +46,7 @@ std::string Trimmed(std::string_view v) {
 // literals alone ("  -  " of "!!-99") are no value.
 bool Blank(const FieldSpec& f, std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
-    const bool edit = i >= f.picture.size() || entry::IsEditChar(static_cast<uint8_t>(f.picture[i]));
+    const bool edit = i >= f.picture.size() || bfentry::entry::IsEditChar(static_cast<uint8_t>(f.picture[i]));
     if (edit && value[i] != ' ') return false;
   }
   return true;
@@ -84,17 +84,17 @@ bool Untouched(const std::vector<std::string>& record) {
 void UpdateRequired() {
   const bool hold = !g_session.several || !Untouched(ShownValues());
   size_t i = 0;
-  for (entry::EntryField* f = g_session.screen->FirstField; f; f = f->Next, ++i) {
+  for (bfentry::entry::EntryField* f = g_session.screen->FirstField; f; f = f->Next, ++i) {
     if (!g_session.description->fields[i].required) continue;
-    if (hold) f->Options |= entry::foRequired;
-    else f->Options &= static_cast<uint16_t>(~entry::foRequired);
+    if (hold) f->Options |= bfentry::entry::foRequired;
+    else f->Options &= static_cast<uint16_t>(~bfentry::entry::foRequired);
   }
 }
 
 // Writes `text` from the message column to column 79 of `row`, blanking the
 // rest, so a shorter text leaves nothing of a longer one behind.
 void ShowLine(int row, std::string_view text, uint8_t attr) {
-  con::Console& c = con::Get();
+  bfentry::con::Console& c = bfentry::con::Get();
   const std::string_view shown = text.substr(0, kMessageWidth);
   c.WriteText(row, kMessageCol, shown, attr);
   c.WriteRepeat(row, kMessageCol + static_cast<int>(shown.size()), ' ',
@@ -116,13 +116,13 @@ void ShowStatus() {
   ShowLine(kStatusRow, line, g_session.colours.status);
 }
 
-void ShowError(entry::EntryScreen& /*screen*/, uint8_t /*number*/, const entry::PStr& message) {
+void ShowError(bfentry::entry::EntryScreen& /*screen*/, uint8_t /*number*/, const bfentry::entry::PStr& message) {
   ShowLine(kErrorRow, message.View(), g_session.colours.error);
 }
 
 // Runs after every edit the engine accepted: an error or a help text stays
 // in view exactly until the user has got past it.
-void AfterEdit(entry::EntryScreen& /*screen*/) {
+void AfterEdit(bfentry::entry::EntryScreen& /*screen*/) {
   ShowLine(kErrorRow, "", g_session.colours.prompt);
   ShowStatus();
   if (g_session.several) UpdateRequired();
@@ -140,7 +140,7 @@ void ShowHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t help_index) {
 
 // The help index of a field is its place in the description plus one.  A
 // blank value is left to `required`.
-bool MatchesPattern(const entry::EntryField& field, uint8_t& number, entry::PStr& message) {
+bool MatchesPattern(const bfentry::entry::EntryField& field, uint8_t& number, bfentry::entry::PStr& message) {
   const FieldSpec& f = g_session.description->fields.at(field.HelpIndex - 1);
   if (PatternAccepts(f, field.EditBuf->View())) return true;
   number = kErrPattern;
@@ -149,70 +149,70 @@ bool MatchesPattern(const entry::EntryField& field, uint8_t& number, entry::PStr
 }
 
 void PaintFrame(const Description& d) {
-  con::Console& c = con::Get();
+  bfentry::con::Console& c = bfentry::con::Get();
   c.SetTextAttr(g_session.colours.prompt);
   c.ClearScreen();
   if (!d.title.empty())
-    c.WriteText(kTitleRow, 1, con::Centre(d.title, con::Console::kCols), g_session.colours.title);
+    c.WriteText(kTitleRow, 1, bfentry::con::Centre(d.title, bfentry::con::Console::kCols), g_session.colours.title);
   ShowStatus();
 }
 
-void BuildScreen(entry::EntryScreen& screen, const Description& d,
-                 std::vector<entry::ShortString<255>>& values) {
-  con::Console& c = con::Get();
+void BuildScreen(bfentry::entry::EntryScreen& screen, const Description& d,
+                 std::vector<bfentry::entry::ShortString<255>>& values) {
+  bfentry::con::Console& c = bfentry::con::Get();
   // Colours reach the screen as given only with the monochrome mapping off,
   // and the colour setters map through it.  Ctrl-Break is a key (cancel),
   // never a way out that skips giving the terminal back.
   c.SetMonoMapping(false);
   c.SetBreakCheck(false);
-  entry::SetPromptAttr(g_session.colours.prompt);
-  entry::SetFieldAttr(g_session.colours.field);
-  entry::SetSelFieldAttr(g_session.colours.selected);
-  entry::SetCtrlAttr(g_session.colours.control);
-  entry::SetSkipAttr(g_session.colours.skipped, g_session.colours.skipped);  // after the setters that set it too
-  entry::engine.HelpRoutine = &ShowHelp;
+  bfentry::entry::SetPromptAttr(g_session.colours.prompt);
+  bfentry::entry::SetFieldAttr(g_session.colours.field);
+  bfentry::entry::SetSelFieldAttr(g_session.colours.selected);
+  bfentry::entry::SetCtrlAttr(g_session.colours.control);
+  bfentry::entry::SetSkipAttr(g_session.colours.skipped, g_session.colours.skipped);  // after the setters that set it too
+  bfentry::entry::engine.HelpRoutine = &ShowHelp;
   InstallFormKeys(d.keys, g_session.several, kCmdDeleteRecord);
 
-  entry::InitEntryScreen(screen);
-  entry::SetWrapMode(screen, static_cast<uint8_t>(d.wrap));
+  bfentry::entry::InitEntryScreen(screen);
+  bfentry::entry::SetWrapMode(screen, static_cast<uint8_t>(d.wrap));
   screen.BeepOnError = true;
   screen.ErrorHook = &ShowError;
   screen.PostEditHook = &AfterEdit;
 
   for (size_t i = 0; i < d.fields.size(); ++i) {
     const FieldSpec& f = d.fields[i];
-    entry::SetNumericOption(f.numeric);
-    entry::SetRequiredOption(f.required);
-    entry::SetClearFirstOption(f.clear_first);
+    bfentry::entry::SetNumericOption(f.numeric);
+    bfentry::entry::SetRequiredOption(f.required);
+    bfentry::entry::SetClearFirstOption(f.clear_first);
     const auto width = static_cast<uint8_t>(f.width == static_cast<int>(f.picture.size()) ? 0 : f.width);
-    entry::AddStringField(screen, f.prompt, static_cast<uint16_t>(f.row),
+    bfentry::entry::AddStringField(screen, f.prompt, static_cast<uint16_t>(f.row),
                           static_cast<uint16_t>(f.col), f.picture, static_cast<uint16_t>(f.row),
                           static_cast<uint16_t>(f.field_col), width,
                           static_cast<uint16_t>(i + 1), f.has_pattern ? &MatchesPattern : nullptr,
                           values[i].Var());
-    entry::EntryField& added = *screen.LastField;
+    bfentry::entry::EntryField& added = *screen.LastField;
     // A masked value is a secret: its blanks are part of it.
-    if (f.masked) added.Options = static_cast<uint16_t>((added.Options | entry::foMasked) & ~entry::foTrim);
+    if (f.masked) added.Options = static_cast<uint16_t>((added.Options | bfentry::entry::foMasked) & ~bfentry::entry::foTrim);
     if (!f.auto_advance)
-      added.Options &= static_cast<uint16_t>(~(entry::foLeaveLeft | entry::foLeaveRight));
-    if (f.skipped) added.Options |= entry::foSkip;
-    if (f.protect) added.Options |= entry::foProtected;
+      added.Options &= static_cast<uint16_t>(~(bfentry::entry::foLeaveLeft | bfentry::entry::foLeaveRight));
+    if (f.skipped) added.Options |= bfentry::entry::foSkip;
+    if (f.protect) added.Options |= bfentry::entry::foProtected;
     added.PadChar = f.pad;
     added.Decimals = static_cast<uint8_t>(f.decimals);
   }
-  entry::SetNumericOption(false);
-  entry::SetRequiredOption(false);
-  entry::SetClearFirstOption(false);
+  bfentry::entry::SetNumericOption(false);
+  bfentry::entry::SetRequiredOption(false);
+  bfentry::entry::SetClearFirstOption(false);
 }
 
 // Asks `question` on row 24 and reads one key: true for y or Y.  Row 24
 // is blank again afterwards.
 bool Confirm(const std::string& question) {
-  con::Console& c = con::Get();
+  bfentry::con::Console& c = bfentry::con::Get();
   ShowLine(kErrorRow, question, g_session.colours.error);
   c.GotoXY(kMessageCol + static_cast<int>(std::min<size_t>(question.size(), kMessageWidth - 1)),
            kErrorRow);
-  const con::KeyWord key = entry::ReadKeyFromHook();
+  const bfentry::con::KeyWord key = bfentry::entry::ReadKeyFromHook();
   ShowLine(kErrorRow, "", g_session.colours.prompt);
   const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
   return ch == 'y' || ch == 'Y';
@@ -230,11 +230,11 @@ std::string LaidIntoPicture(const FieldSpec& f, std::string_view value) {
   // Only a value as long as the picture can be judged position by position.
   if (value.find_first_not_of(' ') == std::string_view::npos || value.size() >= f.picture.size())
     return std::string(value);
-  const entry::PStr picture(f.picture);
-  entry::PStr text(value);
-  const uint16_t options = static_cast<uint16_t>((IsNumberPicture(f.picture) ? entry::foNumberStyle : 0) |
-                                                 (f.numeric ? entry::foNumeric : 0));
-  entry::FormatValue(picture, text, text, options);
+  const bfentry::entry::PStr picture(f.picture);
+  bfentry::entry::PStr text(value);
+  const uint16_t options = static_cast<uint16_t>((IsNumberPicture(f.picture) ? bfentry::entry::foNumberStyle : 0) |
+                                                 (f.numeric ? bfentry::entry::foNumeric : 0));
+  bfentry::entry::FormatValue(picture, text, text, options);
   return std::string(text.View());
 }
 
@@ -251,8 +251,8 @@ static std::string QuotedByte(uint8_t b) {
 
 std::string PictureRefusal(const FieldSpec& f, std::string_view value) {
   if (value.size() > f.picture.size()) return "";
-  const entry::PStr picture(f.picture);
-  const entry::PStr text(LaidIntoPicture(f, value));
+  const bfentry::entry::PStr picture(f.picture);
+  const bfentry::entry::PStr text(LaidIntoPicture(f, value));
   if (Blank(f, text.View())) return "";
   // A number picture's literals move with the number (a separator gives
   // way to a blank, a currency sign floats): only its edit positions are
@@ -261,11 +261,11 @@ std::string PictureRefusal(const FieldSpec& f, std::string_view value) {
   for (int i = 1; i <= picture.Length(); ++i) {
     const uint8_t p = picture[i];
     uint8_t ch = i <= text.Length() ? text[i] : ' ';
-    if (number && !entry::IsEditChar(p)) continue;
-    const bool fits = entry::IsEditChar(p) ? entry::CharFits(p, ch, false) : ch == p;
+    if (number && !bfentry::entry::IsEditChar(p)) continue;
+    const bool fits = bfentry::entry::IsEditChar(p) ? bfentry::entry::CharFits(p, ch, false) : ch == p;
     if (fits) continue;
     std::string why = "position " + std::to_string(i) + " of the picture " + f.picture;
-    why += entry::IsEditChar(p) ? " does not take " + QuotedByte(text[i])
+    why += bfentry::entry::IsEditChar(p) ? " does not take " + QuotedByte(text[i])
                                 : " must be " + QuotedByte(p);
     return why;
   }
@@ -277,7 +277,7 @@ std::optional<Invalid> FirstInvalid(const Description& d, const std::vector<std:
     const FieldSpec& f = d.fields[i];
     // What the user cannot change cannot be put right either.
     if (f.protect || f.skipped) continue;
-    if (f.required && Blank(f, values[i])) return Invalid{i, entry::kMsgRequired};
+    if (f.required && Blank(f, values[i])) return Invalid{i, bfentry::entry::kMsgRequired};
     if (std::string why = PictureRefusal(f, values[i]); !why.empty()) {
       why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
       return Invalid{i, why + "."};
@@ -292,10 +292,10 @@ RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
   // One variable per field for the record on screen; 255 characters hold
   // any picture.  The engine keeps pointers into them: the vector never
   // grows after the fields are added.
-  std::vector<entry::ShortString<255>> values(d.fields.size());
-  entry::EntryScreen screen;
+  std::vector<bfentry::entry::ShortString<255>> values(d.fields.size());
+  bfentry::entry::EntryScreen screen;
   g_session = Session{&d, several_records, 0, 1, &screen, &values, &initial,
-                      con::Get().ShowsColour() ? d.colours : kColourless};
+                      bfentry::con::Get().ShowsColour() ? d.colours : kColourless};
   RunResult result;
   std::vector<std::vector<std::string>>& records = result.records;
   records.push_back(initial);
@@ -314,13 +314,13 @@ RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
 
   uint16_t start = 0;
   for (;;) {
-    const uint8_t code = entry::EditScreen(screen, start, false);
+    const uint8_t code = bfentry::entry::EditScreen(screen, start, false);
     start = screen.CurFieldNum;
     records[at] = ShownValues();
     // No field the cursor can go to gives cmdNone at once, every time: the
     // reader refuses such descriptions, and this keeps the loop from spinning.
-    if (code == entry::cmdNone) break;
-    if (code == entry::cmdQuit) {
+    if (code == bfentry::entry::cmdNone) break;
+    if (code == bfentry::entry::cmdQuit) {
       if (!several_records) break;
       size_t touched = 0;
       for (const auto& r : records) touched += Untouched(r) ? 0 : 1;
@@ -330,7 +330,7 @@ RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
         break;
       continue;
     }
-    if (code == entry::cmdDone) {
+    if (code == bfentry::entry::cmdDone) {
       // Untouched records go; every other one must pass every check.
       if (several_records)
         for (size_t r = records.size(); r-- > 0;)
@@ -346,10 +346,10 @@ RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
       load(bad_record - 1);
       start = static_cast<uint16_t>(bad->field);
       ShowLine(kErrorRow, bad->message, g_session.colours.error);
-      if (screen.BeepOnError) entry::Beep();
+      if (screen.BeepOnError) bfentry::entry::Beep();
       continue;
     }
-    if (code == entry::cmdUser0) {  // Enter on a protected field: on to the next
+    if (code == bfentry::entry::cmdUser0) {  // Enter on a protected field: on to the next
       start = static_cast<uint16_t>((screen.CurFieldNum + 1) % screen.FieldCount);
       continue;
     }
@@ -361,21 +361,21 @@ RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
       if (records.empty()) records.push_back(initial);
       load(std::min(at, records.size() - 1));
       start = 0;
-    } else if (code == entry::cmdNextRecord) {
+    } else if (code == bfentry::entry::cmdNextRecord) {
       // A fresh record after the last is made only from one that holds
       // something; an untouched one stays the last.
       if (at + 1 == records.size() && untouched) continue;
       if (at + 1 == records.size()) records.push_back(initial);
       load(at + 1);
       start = 0;
-    } else if (code == entry::cmdPrevRecord && at > 0) {
+    } else if (code == bfentry::entry::cmdPrevRecord && at > 0) {
       // An untouched last record is dropped when left.
       if (untouched && at + 1 == records.size()) records.pop_back();
       load(at - 1);
       start = 0;
     }
   }
-  entry::DisposeEntryScreen(screen);
+  bfentry::entry::DisposeEntryScreen(screen);
   for (auto& record : records)
     for (size_t i = 0; i < record.size(); ++i) record[i] = OutputValue(d.fields[i], record[i]);
   if (!result.done) records.clear();

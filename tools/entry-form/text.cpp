@@ -31,7 +31,7 @@ std::optional<std::string> Utf8ToCp437(std::string_view text, bool allow_control
   size_t i = 0;
   while (i < text.size()) {
     const size_t at = i;
-    const std::optional<char32_t> cp = con::DecodeUtf8(text, i);
+    const std::optional<char32_t> cp = bfentry::con::DecodeUtf8(text, i);
     if (!cp) {
       if (bad) *bad = ByteName(static_cast<uint8_t>(text[at])) + ", which is not UTF-8";
       return std::nullopt;
@@ -45,7 +45,7 @@ std::optional<std::string> Utf8ToCp437(std::string_view text, bool allow_control
       out += static_cast<char>(*cp);
       continue;
     }
-    const std::optional<uint8_t> byte = con::UnicodeToCp437(*cp);
+    const std::optional<uint8_t> byte = bfentry::con::UnicodeToCp437(*cp);
     if (!byte) {
       if (bad) *bad = CodePointName(*cp) + ", which code page 437 lacks";
       return std::nullopt;
@@ -64,7 +64,7 @@ std::string Cp437ToUtf8(std::string_view bytes) {
     if (b < 0x20 || b == 0x7F) {
       out += c;
     } else {
-      AppendUtf8(out, con::Cp437ToUnicode(b));
+      AppendUtf8(out, bfentry::con::Cp437ToUnicode(b));
     }
   }
   return out;

@@ -7,36 +7,36 @@
 #include <string>
 #include <string_view>
 
-#include <bfentry/console/console.h>           // con::Install
-#include <bfentry/console/memory_console.h>    // con::MemoryConsole
-#include <bfentry/console/terminal_console.h>  // con::OpenTerminalConsole
-#include <bfentry/entry/edit_loop.h>           // entry::EditScreen
-#include <bfentry/entry/pstring.h>             // entry::ShortString
-#include <bfentry/entry/screen.h>              // entry::InitEntryScreen, AddStringField
+#include <bfentry/console/console.h>           // bfentry::con::Install
+#include <bfentry/console/memory_console.h>    // bfentry::con::MemoryConsole
+#include <bfentry/console/terminal_console.h>  // bfentry::con::OpenTerminalConsole
+#include <bfentry/entry/edit_loop.h>           // bfentry::entry::EditScreen
+#include <bfentry/entry/pstring.h>             // bfentry::entry::ShortString
+#include <bfentry/entry/screen.h>              // bfentry::entry::InitEntryScreen, AddStringField
 
 int main(int argc, char** argv) {
-  con::MemoryConsole memory;
-  std::unique_ptr<con::GridConsole> terminal;
+  bfentry::con::MemoryConsole memory;
+  std::unique_ptr<bfentry::con::GridConsole> terminal;
   if (argc > 1 && std::string_view(argv[1]) == "--scripted") {
     memory.Type("Ada Lovelace\t36\n");  // two fields, then Ctrl-Enter (done)
-    con::Install(&memory);
+    bfentry::con::Install(&memory);
   } else {
     std::string error;
-    terminal = con::OpenTerminalConsole(error);
+    terminal = bfentry::con::OpenTerminalConsole(error);
     if (!terminal) { std::cerr << "hello-entry: " << error << '\n'; return 1; }
-    con::Install(terminal.get());
+    bfentry::con::Install(terminal.get());
   }
 
-  entry::ShortString<20> name;  // the variables are yours; the fields fill them
-  entry::ShortString<3> age;
-  entry::EntryScreen screen;
-  entry::InitEntryScreen(screen);
-  entry::AddStringField(screen, "Name", 2, 2, "XXXXXXXXXXXXXXXXXXXX", 2, 8, 0, 0, nullptr,
+  bfentry::entry::ShortString<20> name;  // the variables are yours; the fields fill them
+  bfentry::entry::ShortString<3> age;
+  bfentry::entry::EntryScreen screen;
+  bfentry::entry::InitEntryScreen(screen);
+  bfentry::entry::AddStringField(screen, "Name", 2, 2, "XXXXXXXXXXXXXXXXXXXX", 2, 8, 0, 0, nullptr,
                         name.Var());
-  entry::AddStringField(screen, "Age", 3, 2, "999", 3, 8, 0, 0, nullptr, age.Var());
-  const int code = entry::EditScreen(screen, 0, false);
-  entry::DisposeEntryScreen(screen);
-  con::Install(nullptr);
+  bfentry::entry::AddStringField(screen, "Age", 3, 2, "999", 3, 8, 0, 0, nullptr, age.Var());
+  const int code = bfentry::entry::EditScreen(screen, 0, false);
+  bfentry::entry::DisposeEntryScreen(screen);
+  bfentry::con::Install(nullptr);
   terminal.reset();  // gives the terminal back before printing
 
   // A ShortString reads back as a std::string_view of its characters.

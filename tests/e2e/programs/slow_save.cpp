@@ -30,12 +30,12 @@ int main() {
   if (const char* d = std::getenv("BF_SAVE_DELAY_MS")) delay_ms = std::atol(d);
   app::SetWriteBytes(&SlowWrite);
   std::string error;
-  std::unique_ptr<con::GridConsole> terminal = con::OpenTerminalConsole(error);
+  std::unique_ptr<bfentry::con::GridConsole> terminal = bfentry::con::OpenTerminalConsole(error);
   if (!terminal) {
     std::fprintf(stderr, "bf-slow-save: %s\n", error.c_str());
     return 1;
   }
-  con::Install(terminal.get());
+  bfentry::con::Install(terminal.get());
   const int code = app::RunApplication();
-  con::Get().Exit(code);
+  bfentry::con::Get().Exit(code);
 }
