@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/console.h"
 #include "console/cp437.h"
 
 namespace bfentry::con {
@@ -61,6 +62,11 @@ std::unique_ptr<CodePage> CodePage::Cp437() {
     page->lower_[byte] = Cp437Lower(byte);
     page->letter_[byte] = Cp437IsLetter(byte);
   }
+  return page;
+}
+
+std::shared_ptr<CodePage> Cp437Page() {
+  static const std::shared_ptr<CodePage> page = CodePage::Cp437();
   return page;
 }
 

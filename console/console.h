@@ -2,7 +2,8 @@
 // The console: the text screen, keyboard, cursor, speaker, heap and exit
 // services that the engine and the form rely on.  Rows and columns are
 // 1-based; attributes are PC text attributes (background high nibble,
-// foreground low nibble, bit 7 blink); characters are code page 437 bytes.
+// foreground low nibble, bit 7 blink); characters are bytes of the console's
+// code page (code_page.h): code page 437 unless the program sets another.
 //
 // The screen is an 80x25 grid of cells held in memory (`GridConsole`), like
 // video memory: direct writes change cells and never move the cursor.  Two
@@ -16,11 +17,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 namespace bfentry::con {
+
+class CodePage;
+
+// The code page 437 page consoles start with, shared by all of them (it never
+// grows, so sharing it changes nothing).
+std::shared_ptr<CodePage> Cp437Page();
 
 using KeyWord = uint16_t;  // scan code high byte, character low byte
 
@@ -187,12 +195,36 @@ class Console {
     void (*leave)() = nullptr;
   };
   virtual void SetNoticeExit(const NoticeExit& /*way_out*/) {}
+
+  // --- Code page: what each byte of the grid stands for.  The console turns
+  // cells into the terminal's characters and typed characters into bytes
+  // through it, and the engine asks it what the picture classes and case
+  // conversion ask of a byte.  Every console starts with code page 437; a
+  // program that speaks UTF-8 sets a growing page before it draws anything
+  // (bytes already on the grid keep their values, not their characters).
+  // Null sets code page 437 back.
+  CodePage& Page() const { return *page_; }
+  void SetPage(std::shared_ptr<CodePage> page) {
+    page_ = page ? std::move(page) : Cp437Page();
+    PageChanged();
+  }
+
+ protected:
+  // The page was set: a backend that caches glyphs or decodes keys through
+  // it takes the new one.
+  virtual void PageChanged() {}
+
+ private:
+  std::shared_ptr<CodePage> page_ = Cp437Page();
 };
 
 // The current console.  `Install` makes `c` current and returns the previous
 // one; the program installs its terminal console at start, tests a memory one.
 Console& Get();
 Console* Install(Console* c);
+// The current console's page; code page 437 while none is installed (the
+// engine's picture functions work without a screen).
+CodePage& CurrentPage();
 
 // Text utilities: `s` padded with spaces to `width` (longer unchanged);
 // centred in `width`, the odd extra space on the right.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "console/code_page.h"
+
 namespace bfentry::con {
 
 namespace {
@@ -16,6 +18,11 @@ bool OnScreen(int row, int col) {
 }  // namespace
 
 Console& Get() { return *g_current; }
+CodePage& CurrentPage() {
+  static const std::shared_ptr<CodePage> cp437 = Cp437Page();
+  return g_current != nullptr ? g_current->Page() : *cp437;
+}
+
 Console* Install(Console* c) {
   Console* old = g_current;
   g_current = c;

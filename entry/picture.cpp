@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "console/cp437.h"
+#include "console/code_page.h"
 #include "entry/state.h"
 
 namespace bfentry::entry {
@@ -42,7 +42,7 @@ constexpr auto kClass = MakeClassTable();
 
 // The letters class: space, ",", "-", "." and the code page's letters.
 bool IsAlphaClass(uint8_t c) {
-  return c == ' ' || c == ',' || c == '-' || c == '.' || con::Cp437IsLetter(c);
+  return c == ' ' || c == ',' || c == '-' || c == '.' || con::CurrentPage().IsLetter(c);
 }
 
 constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -88,8 +88,10 @@ void BuildEditMask(const PStr& picture, EditMask& mask) {
   for (int i = 1; i <= picture.Length(); ++i) mask[i] = IsEditChar(picture[i]);
 }
 
-uint8_t UpcaseChar(uint8_t c) { return con::Cp437Upper(c); }
-uint8_t LocaseChar(uint8_t c) { return con::Cp437Lower(c); }
+// The case of the console's page: the pictures convert bytes as the screen
+// shows them.
+uint8_t UpcaseChar(uint8_t c) { return con::CurrentPage().Upper(c); }
+uint8_t LocaseChar(uint8_t c) { return con::CurrentPage().Lower(c); }
 
 uint8_t ConvertChar(uint8_t pic_char, uint8_t& ch) {
   switch (pic_char) {

@@ -5,7 +5,7 @@
 #
 # The build: /usr prefix and the multiarch library folder, Debian's own
 # compiler and linker flags (dpkg-buildflags, hardening on), programs linked
-# dynamically (libtinfo, libstdc++, libc: the Depends come from
+# dynamically (libtinfo, libutf8proc, libstdc++, libc: the Depends come from
 # dpkg-shlibdeps), everything stripped.  SOURCE_DATE_EPOCH is the last
 # commit's time, and no path of the source or build folder reaches the
 # output, so two builds of one commit give the same bytes wherever they run.

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "console/code_page.h"
+#include "console/memory_console.h"
 #include "entry/state.h"
 
 namespace {
@@ -233,6 +235,34 @@ TEST_F(PictureTest, CaseConversionCodePage437) {
     EXPECT_EQ(bfentry::entry::UpcaseChar(c), c) << int(c);
     EXPECT_EQ(bfentry::entry::LocaseChar(c), c) << int(c);
   }
+}
+
+// The classes and case follow the installed console's page: on a growing
+// page "!" turns the byte of "ł" into the byte of "Ł", which code page 437
+// would leave alone; a console installed afresh is on code page 437 again.
+TEST_F(PictureTest, ClassesAndCaseFollowTheConsolesPage) {
+  bfentry::con::MemoryConsole console;
+  bfentry::con::Console* previous = bfentry::con::Install(&console);
+  console.SetPage(bfentry::con::CodePage::Growing());
+  bfentry::con::CodePage& page = console.Page();
+  const uint8_t l = *page.Take(U'ł'), cap_l = *page.Find(U'Ł');
+  const uint8_t euro = *page.Take(U'€');
+  uint8_t ch = l;
+  EXPECT_EQ(bfentry::entry::ConvertChar('!', ch), cap_l);
+  EXPECT_EQ(bfentry::entry::LocaseChar(cap_l), l);
+  ch = euro;
+  EXPECT_FALSE(bfentry::entry::CharFits('a', ch, true));
+  ch = l;
+  EXPECT_TRUE(bfentry::entry::CharFits('a', ch, true));
+  // Byte 0x81 is "ü" on code page 437 (upper 0x9A); here it is "Ł".
+  EXPECT_EQ(bfentry::entry::UpcaseChar(0x81), 0x81);
+
+  bfentry::con::MemoryConsole fresh;
+  bfentry::con::Install(&fresh);
+  EXPECT_EQ(bfentry::entry::UpcaseChar(0x81), 0x9A);
+  console.SetPage(nullptr);
+  EXPECT_FALSE(console.Page().growing());
+  bfentry::con::Install(previous);
 }
 
 TEST_F(PictureTest, CharFitsClassesAndConversions) {

@@ -313,7 +313,7 @@ deb-contents)
   done
   [ "$(dpkg-deb -f "$(deb_of bf-appl)" Section)" = utils ] || fail "bf-appl is not in section utils"
   [ "$(dpkg-deb -f "$(deb_of libbfentry-dev)" Section)" = libdevel ] || fail "libbfentry-dev not in libdevel"
-  [ "$(dpkg-deb -f "$(deb_of libbfentry-dev)" Depends)" = libncurses-dev ] \
+  [ "$(dpkg-deb -f "$(deb_of libbfentry-dev)" Depends)" = "libncurses-dev, libutf8proc-dev" ] \
     || fail "libbfentry-dev Depends: $(dpkg-deb -f "$(deb_of libbfentry-dev)" Depends)"
 
   # The programs: dynamic, libtinfo among their libraries, stripped of
