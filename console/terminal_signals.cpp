@@ -41,7 +41,7 @@
 // on standard error and then end the process their own way.  AddressSani-
 // tizer calls this as it begins a report: the terminal is given back first,
 // so the report is read on the terminal's own screen.
-extern "C" void __asan_on_error() { con::term::RestoreFromSignal(); }
+extern "C" void __asan_on_error() { bfentry::con::term::RestoreFromSignal(); }
 #endif
 
 namespace bfentry::con::term {
