@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "entry/alerts.h"
+#include "entry/choice_editor.h"
 #include "entry/draw.h"
 #include "entry/keys.h"
 #include "entry/numeric_editor.h"
@@ -299,8 +300,9 @@ bool EditCurrentField(EntryScreen& s, EntryField& field) {
     }
     uint8_t mode = StringEditorMode(previous);
     DrawField(s, field, false);
-    uint8_t cmd = (field.Options & foNumeric) ? EditNumericField(s, field)
-                                              : EditStringField(mode, s, field);
+    uint8_t cmd = field.Choices != nullptr        ? EditChoiceField(s, field)
+                  : (field.Options & foNumeric) != 0 ? EditNumericField(s, field)
+                                                     : EditStringField(mode, s, field);
     engine.CurrentCommand = cmd;
 
     bool accepted = true;

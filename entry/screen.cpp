@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "entry/alerts.h"
+#include "entry/choice_field.h"
 #include "entry/picture.h"
 
 namespace bfentry::entry {
@@ -170,6 +171,7 @@ void DisposeEntryScreen(EntryScreen& screen) {
     if (f->Picture) f->Picture->~PStr();
     if (f->EditBuf) f->EditBuf->~PStr();
     if (f->Prompt) f->Prompt->~PStr();
+    delete f->Choices;
     f->~EntryField();
     FreeBlocks(b);
     f = next;

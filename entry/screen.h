@@ -34,7 +34,7 @@ enum : uint16_t {
   foSkip = 0x0800,          // never current; skipped-field colours
   foRequired = 0x1000,      // may not be left blank
   foProtected = 0x2000,     // view only; Enter gives cmdUser0
-  foChoice = 0x4000,        // choice field
+  foChoice = 0x4000,        // choice field (set by AddChoiceField; Choices holds the list)
   foNumeric = 0x8000,       // edited by the numeric editor
 };
 
@@ -64,6 +64,8 @@ using ValidateProcType = bool (*)(const EntryField& field, uint8_t& error_number
 // loads EditBuf from the variable, true stores EditBuf into it.
 using ConverterProc = void (*)(EntryField& field, bool store);
 
+struct ChoiceList;
+
 struct EntryField {
   uint16_t Number = 0;
   PStr* Prompt = nullptr;       // owned
@@ -86,6 +88,7 @@ struct EntryField {
   uint8_t Decimals = 0;
   ConverterProc Converter = nullptr;
   StrVar Value;                 // the caller's variable
+  ChoiceList* Choices = nullptr;  // owned; a choice field's list (choice_field.h)
   EntryField* Prev = nullptr;
   EntryField* Next = nullptr;
   uint16_t NextLink = kNoLink, PrevLink = kNoLink;
