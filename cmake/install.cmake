@@ -33,7 +33,7 @@ install(TARGETS ${BF_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BIN
 # and Debian wants them: -9n, no name or time in the header, so the same
 # page gives the same bytes.  The changelog likewise.
 find_program(BF_GZIP gzip REQUIRED)
-set(BF_MAN_PAGES bfentry.3)
+set(BF_MAN_PAGES bfentry.3 bfentry-entry.3 bfentry-console.3)
 foreach(program ${BF_INSTALLED_PROGRAMS})
   list(APPEND BF_MAN_PAGES ${program}.1)
 endforeach()

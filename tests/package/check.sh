@@ -12,6 +12,9 @@
 #             pkg-config, once as usual and once fully static
 #   man       every installed page (gzipped) clean under mandoc -Tlint, shown
 #             by man -l
+#   man-examples  every example program of the installed section 3 pages
+#             built from pkg-config against the prefix and run without a
+#             controlling terminal; it prints the output the page shows
 #   subdir    the engine consumer in a project that has targets named
 #             console, entry and app of its own and adds this one with
 #             add_subdirectory
@@ -121,6 +124,28 @@ check_man_page() {  # page
   grep -q "$BF_VERSION" <<<"$shown" || fail "$(basename "$1") does not name version $BF_VERSION"
 }
 
+# A page's examples: a program block follows a line `.\" example: NAME`, its
+# output block a line `.\" output: NAME`; each block lies between .EX and
+# .EE; words after NAME are the program's arguments.  Writes NAME.cpp and
+# NAME.out into the folder, with the roff escapes the blocks use taken back
+# to plain text, and prints each name with its arguments.
+extract_examples() {  # page folder
+  zcat "$1" | awk -v dir="$2" '
+    /^\.\\" example: / { kind = "cpp"; name = $3; args[name] = ""; for (i = 4; i <= NF; i++) args[name] = args[name] " " $i; next }
+    /^\.\\" output: / { kind = "out"; name = $3; next }
+    kind != "" && $0 == ".EX" { file = dir "/" name "." kind; printf "" >file; on = 1; next }
+    on && $0 == ".EE" { close(file); if (kind == "cpp") print name args[name]; on = 0; kind = ""; next }
+    on {
+      line = $0
+      sub(/^\\&/, "", line)
+      gsub(/\\\(aq/, "\047", line)
+      gsub(/\\\(dq/, "\"", line)
+      gsub(/\\-/, "-", line)
+      gsub(/\\e/, "\\", line)
+      print line >>file
+    }'
+}
+
 # gzip -9n: no file name or time in the header (flags 0, time 0), best
 # compression (extra flags 2).
 check_gzip_9n() {  # file
@@ -145,6 +170,7 @@ debs-again) rm -rf "$debwork/dist-b" ;;
 esac
 case "$step" in
 man) need mandoc:mandoc man:man-db ;;
+man-examples) need pkg-config:pkgconf setsid:util-linux ;;
 pkgconfig) need pkg-config:pkgconf ;;
 debs) need cpack:cmake dpkg-buildflags:dpkg-dev dpkg-shlibdeps:dpkg-dev lintian:lintian ;;
 debs-again) need cpack:cmake dpkg-buildflags:dpkg-dev dpkg-shlibdeps:dpkg-dev ;;
@@ -213,11 +239,40 @@ man)
   for page in "${pages[@]}"; do
     lint=$(mandoc -Tlint "$page" 2>&1) || true
     [ -z "$lint" ] || fail "mandoc -Tlint $(basename "$page"):"$'\n'"$lint"
-    for section in SYNOPSIS DESCRIPTION KEYS FILES 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
+    # A program's page says how it is used; a library page, what each
+    # call does and how it fails.
+    case "$page" in
+      */man1/*) sections=(SYNOPSIS DESCRIPTION KEYS FILES 'EXIT STATUS' EXAMPLES 'SEE ALSO') ;;
+      *) sections=(SYNOPSIS DESCRIPTION ERRORS EXAMPLES 'SEE ALSO') ;;
+    esac
+    for section in "${sections[@]}"; do
       zgrep -qx "\.SH \"\?$section\"\?" "$page" || fail "$(basename "$page") has no $section section"
     done
     check_man_page "$page"
   done
+  ;;
+man-examples)
+  export PKG_CONFIG_PATH=$prefix/$BF_LIBDIR/pkgconfig
+  read -r -a flags <<<"$(pkg-config --cflags --libs bfentry-entry)"
+  total=0
+  for page in "$prefix"/share/man/man3/*; do
+    dir=$work/man-examples/$(basename "$page" .3.gz)
+    rm -rf "$dir" && mkdir -p "$dir"
+    while read -r name args; do
+      what="$(basename "$page") example $name"
+      c++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -o "$dir/$name" "$dir/$name.cpp" "${flags[@]}" \
+        || fail "$what does not build"
+      [ -f "$dir/$name.out" ] || fail "$what shows no output"
+      # No controlling terminal: an example that asks for the terminal gets
+      # the reason there is none, the same wherever the tests run.
+      # shellcheck disable=SC2086  # the arguments are words
+      setsid -w "$dir/$name" $args </dev/null >"$dir/$name.actual" 2>&1 || fail "$what exited with $?"
+      diff -u "$dir/$name.out" "$dir/$name.actual" >&2 || fail "$what prints other than its page shows"
+      total=$((total + 1))
+    done < <(extract_examples "$page" "$dir")
+  done
+  ((total > 0)) || fail "no examples found in the section 3 pages"
+  echo "$total examples built and run"
   ;;
 subdir)
   probe=$work/subdir-consumer
@@ -366,7 +421,8 @@ deb-install)
     "$root/usr/bin/$program" --help </dev/null >/dev/null || fail "installed $program --help failed"
   done
   pages=("$root"/usr/share/man/man*/*.gz)
-  ((${#pages[@]} == 4)) || fail "${#pages[@]} man pages installed, not 4"
+  listed=$(expected_files "$(multiarch_libdir)" | grep -c '^share/man/')
+  ((${#pages[@]} == listed)) || fail "${#pages[@]} man pages installed, not $listed"
   for page in "${pages[@]}"; do check_man_page "$page"; done
   grep -qx "prefix=/usr" "$root/usr/$(multiarch_libdir)/pkgconfig/bfentry-entry.pc" \
     || fail "the packaged bfentry-entry.pc does not name /usr"
