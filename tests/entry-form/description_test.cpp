@@ -236,6 +236,21 @@ const BadCase kBadCases[] = {
     {"non-ASCII string value in an array of several lines",
      "[colours]\ntitle = [\n  \"\xce\x9f\", # \xce\x9f\n  '\xce\x9f'\n]\n" + kOk,
      "f.toml:2:9: 'title' must be an integer, not an array"},
+    {"unknown date layout", "[[field]]\nname = \"d\"\ndate = \"YYYY/MM/DD\"\n",
+     "f.toml:3:8: 'date' must be \"YYYY-MM-DD\", \"DD/MM/YYYY\", \"MM/DD/YYYY\" or \"DD.MM.YYYY\""},
+    {"date with a picture of its own", "[[field]]\nname = \"d\"\ndate = \"DD.MM.YYYY\"\npicture = \"99\"\n",
+     "f.toml:4:11: 'picture' cannot be given with 'date': the date's layout gives the picture"},
+    {"date bound in another layout", "[[field]]\nname = \"d\"\ndate = \"DD/MM/YYYY\"\nmin = \"1900-01-01\"\n",
+     "f.toml:4:7: 'min' is '1900-01-01', which is not a date (DD/MM/YYYY)"},
+    {"date bound on no real day", "[[field]]\nname = \"d\"\ndate = \"YYYY-MM-DD\"\nmax = \"1900-02-29\"\n",
+     "f.toml:4:7: 'max' is '1900-02-29', which is not a date (YYYY-MM-DD)"},
+    {"date bound of another type", "[[field]]\nname = \"d\"\ndate = \"YYYY-MM-DD\"\nmax = 2000\n",
+     "f.toml:4:7: 'max' must be a date in the field's layout (YYYY-MM-DD), not an integer"},
+    {"bounds the wrong way round",
+     "[[field]]\nname = \"d\"\ndate = \"DD/MM/YYYY\"\nmin = \"02/01/2000\"\nmax = 2000-01-01\n",
+     "f.toml:5:7: 'max' (01/01/2000) is before 'min' (02/01/2000)"},
+    {"bound without a date", "[[field]]\nname = \"d\"\nwidth = 10\nmin = \"2000-01-01\"\n",
+     "f.toml:4:7: 'min' is for a date field; give 'date' too"},
     {"every field skipped", "[[field]]\nname = \"a\"\nwidth = 3\nskipped = true\n",
      "f.toml:1:1: every field is skipped: the cursor has nowhere to go"},
     {"first problem in file order wins", "[[field]]\nzzz = 1\naaa = 2\n",
@@ -289,6 +304,27 @@ row = 2
 field_col = 80
 )");
   EXPECT_EQ(d.fields[0].field_col + d.fields[0].width - 1, 80);
+}
+
+TEST(DescriptionTest, ADateGivesThePictureAndItsBounds) {
+  const Description d = MustRead(R"(
+[[field]]
+name = "born"
+date = "DD/MM/YYYY"
+min = "01/01/1900"
+max = 2099-12-31
+[[field]]
+name = "due"
+date = "YYYY-MM-DD"
+)");
+  const FieldSpec& born = d.fields[0];
+  EXPECT_EQ(born.picture, "99/99/9999");
+  EXPECT_EQ(born.width, 10);
+  EXPECT_EQ(born.date, bfentry::entry::DateFormat::kDayMonthYear);
+  EXPECT_EQ(born.earliest, (bfentry::entry::Date{1900, 1, 1}));
+  EXPECT_EQ(born.latest, (bfentry::entry::Date{2099, 12, 31}));
+  EXPECT_EQ(d.fields[1].picture, "9999-99-99");
+  EXPECT_FALSE(d.fields[1].earliest || d.fields[1].latest);
 }
 
 TEST(DescriptionTest, MissingFileIsOneLine) {

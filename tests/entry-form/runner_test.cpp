@@ -367,6 +367,57 @@ width = 2
   }
 }
 
+constexpr std::string_view kDates = R"(
+[[field]]
+name = "born"
+date = "DD/MM/YYYY"
+min = "01/01/1900"
+[[field]]
+name = "note"
+width = 5
+)";
+
+// Leaving a date field that holds no real day shows the value and the
+// layout, and the cursor stays in it until the date is put right.
+TEST_F(RunnerTest, ALeftDateMustBeARealDay) {
+  const Description d = Read(kDates);
+  g_seen.clear();
+  bfentry::entry::engine.GetKeyHook = &ReadKeyAndRemember;
+  console.Type("31131999");  // the slashes are the picture's
+  console.PushKeys({kEnter});
+  console.Type("29021999");  // the first character typed replaces the value
+  console.PushKeys({kEnter});
+  console.Type("29022000");
+  console.PushKeys({kEnter});
+  console.Type("x");
+  console.PushKeys({kF10});
+  const RunResult r = RunForm(d, Initial(d), false);
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(r.records[0], (std::vector<std::string>{"29/02/2000", "x"}));
+  // What the user saw reading the key after each Enter.
+  ASSERT_EQ(g_seen.size(), 29u);
+  EXPECT_EQ(g_seen[9].error_row.substr(0, 41), " 31/13/1999 is not a date (DD/MM/YYYY)   ");
+  EXPECT_EQ(g_seen[18].error_row.substr(0, 41), " 29/02/1999 is not a date (DD/MM/YYYY)   ");
+  EXPECT_EQ(g_seen[27].error_row.find_first_not_of(' '), std::string::npos);
+}
+
+TEST_F(RunnerTest, DoneChecksDatesItsUserNeverLeft) {
+  const Description d = Read(kDates);
+  const struct {
+    std::string born;
+    std::string message;  // "" when done succeeds
+  } cases[] = {
+      {"29/02/1900", "29/02/1900 is not a date (DD/MM/YYYY)"},
+      {"31/12/1899", "31/12/1899 is before 01/01/1900, the earliest date allowed"},
+      {"  /  /    ", ""},  // blank, and not required
+      {"01/01/1900", ""},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Invalid> bad = FirstInvalid(d, {c.born, ""});
+    EXPECT_EQ(bad ? bad->message : "", c.message) << c.born;
+  }
+}
+
 // A start value is held as the field would show it, so the checks on done
 // and the engine see the same text: "9.99" in a number picture is not blank.
 TEST(PictureRefusalTest, StartValuesAreLaidIntoThePicture) {

@@ -54,10 +54,11 @@ constexpr std::array<std::string_view, 6> kTopKeys = {"title", "wrap",    "keys"
                                                       "auto_advance", "colours", "field"};
 constexpr std::array<std::string_view, 9> kColourKeys = {
     "title", "prompt", "field", "selected", "control", "skipped", "error", "help", "status"};
-constexpr std::array<std::string_view, 20> kFieldKeys = {
+constexpr std::array<std::string_view, 23> kFieldKeys = {
     "name",     "prompt",    "row",      "col",   "field_col", "picture",  "width",
     "value",    "required",  "numeric",  "decimals", "masked", "pad",      "protected",
-    "skipped",  "clear_first", "help",   "validate", "message", "auto_advance"};
+    "skipped",  "clear_first", "help",   "validate", "message", "auto_advance",
+    "date",     "min",       "max"};
 
 std::string_view TypeName(const toml::node& n) {
   switch (n.type()) {
@@ -151,6 +152,27 @@ bool GetBool(const toml::key& key, const toml::node& n) {
   return v->get();
 }
 
+// A date field's bound: a string in the field's layout, or a TOML date
+// (1900-01-01 unquoted), which names its day whatever the layout.
+bfentry::entry::Date GetDateBound(const toml::key& key, const toml::node& n,
+                                  bfentry::entry::DateFormat format) {
+  const std::string layout(bfentry::entry::DateFormatName(format));
+  if (const auto* d = n.as_date()) {
+    const bfentry::entry::Date date{d->get().year, d->get().month, d->get().day};
+    // toml++ takes year 0, which the calendar here has not.
+    if (!bfentry::entry::ParseDate(bfentry::entry::FormatDate(date, format), format))
+      Fail(n.source(), "'" + std::string(key.str()) + "' is not a date from 0001 to 9999");
+    return date;
+  }
+  const auto* s = n.as_string();
+  if (!s) WrongType(key, n, "a date in the field's layout (" + layout + ")");
+  const std::optional<bfentry::entry::Date> date = bfentry::entry::ParseDate(s->get(), format);
+  if (!date)
+    Fail(n.source(), "'" + std::string(key.str()) + "' is " + Quoted(s->get()) +
+                         ", which is not a date (" + layout + ")");
+  return *date;
+}
+
 bool IsShellIdentifier(std::string_view s) {
   if (s.empty()) return false;
   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
@@ -179,9 +201,12 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
   const toml::node* decimals_node = nullptr;
   const toml::node* validate_node = nullptr;
   const toml::key* validate_key = nullptr;
-  for (const auto& [key_ptr, node_ptr] : entries) {
-    const toml::key& key = *key_ptr;
-    const toml::node& n = *node_ptr;
+  const toml::node* date_node = nullptr;
+  const Entry* min_entry = nullptr;
+  const Entry* max_entry = nullptr;
+  for (const Entry& entry : entries) {
+    const toml::key& key = *entry.first;
+    const toml::node& n = *entry.second;
     const std::string_view k = key.str();
     if (k == "name") {
       const auto* s = n.as_string();
@@ -238,12 +263,33 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
     } else if (k == "message") {
       f.message = GetText(key, n, false);
       has_message = true;
+    } else if (k == "date") {
+      const auto* s = n.as_string();
+      if (!s) WrongType(key, n, "a string");
+      f.date = bfentry::entry::DateFormatNamed(s->get());
+      if (!f.date)
+        Fail(n.source(), "'date' must be \"YYYY-MM-DD\", \"DD/MM/YYYY\", \"MM/DD/YYYY\" or "
+                         "\"DD.MM.YYYY\"");
+      date_node = &n;
+    } else if (k == "min") {
+      min_entry = &entry;
+    } else if (k == "max") {
+      max_entry = &entry;
     }
   }
   if (!has_name) Fail(t.source(), "the field has no 'name'");
   if (!has_prompt) f.prompt = f.name;
 
-  if (picture_node) {
+  if (date_node) {
+    // The layout is the picture: another would let a value be typed that
+    // the date check could never take.
+    if (picture_node)
+      Fail(picture_node->source(), "'picture' cannot be given with 'date': the date's layout "
+                                   "gives the picture");
+    if (width_node)
+      Fail(width_node->source(), "'width' cannot be given with 'date': a date is shown whole");
+    f.picture = bfentry::entry::DatePicture(*f.date);
+  } else if (picture_node) {
     const int len = static_cast<int>(f.picture.size());
     if (len == 0) Fail(picture_node->source(), "'picture' is empty");
     if (len > kMaxPicture)
@@ -262,6 +308,18 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
     Fail(t.source(), "field " + Quoted(f.name) + " has neither a 'picture' nor a 'width'");
   }
   f.width = placed.width.value_or(static_cast<int>(f.picture.size()));
+  for (const Entry* bound : {min_entry, max_entry}) {
+    if (bound && !f.date)
+      Fail(bound->second->source(), "'" + std::string(bound->first->str()) +
+                                        "' is for a date field; give 'date' too");
+  }
+  if (min_entry) f.earliest = GetDateBound(*min_entry->first, *min_entry->second, *f.date);
+  if (max_entry) f.latest = GetDateBound(*max_entry->first, *max_entry->second, *f.date);
+  if (f.earliest && f.latest && *f.latest < *f.earliest)
+    Fail(max_entry->second->source(),
+         "'max' (" + bfentry::entry::FormatDate(*f.latest, *f.date) + ") is before 'min' (" +
+             bfentry::entry::FormatDate(*f.earliest, *f.date) + ")");
+
   if (value_node && f.value.size() > f.picture.size())
     Fail(value_node->source(), "'value' is " + std::to_string(f.value.size()) +
                                    " characters long; the picture has " +

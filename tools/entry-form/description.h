@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/date.h"
 #include "tools/entry-form/pattern.h"
 
 namespace entry_form {
@@ -71,6 +72,10 @@ struct FieldSpec {
   bool has_pattern = false;
   Pattern pattern;      // the whole trimmed value must match
   std::string message;  // shown when it does not
+  // A date field: its picture is the layout's, and a value that is not
+  // blank must be a real day within the bounds (inclusive).
+  std::optional<bfentry::entry::DateFormat> date;
+  std::optional<bfentry::entry::Date> earliest, latest;
   int line = 0, column = 0;  // of the field's [[field]] header
 };
 

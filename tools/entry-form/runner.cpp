@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "entry/alerts.h"
+#include "entry/date.h"
 #include "entry/edit_loop.h"
 #include "entry/keys.h"
 #include "entry/picture.h"
@@ -20,6 +21,7 @@ namespace entry_form {
 namespace {
 
 constexpr uint8_t kErrPattern = 100;
+constexpr uint8_t kErrDate = 101;
 constexpr uint8_t kCmdDeleteRecord = bfentry::entry::cmdUser1;  // F8, ends the run unchecked
 constexpr int kMessageCol = 2;
 constexpr int kMessageWidth = bfentry::con::Console::kCols - kMessageCol;  // columns 2 to 79
@@ -138,11 +140,18 @@ void ShowHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t help_index) {
   ShowLine(kStatusRow, line, g_session.colours.help);
 }
 
-// The help index of a field is its place in the description plus one.  A
-// blank value is left to `required`.
-bool MatchesPattern(const bfentry::entry::EntryField& field, uint8_t& number, bfentry::entry::PStr& message) {
+// The checks of leaving a field: a date's, then the pattern.  The help
+// index of a field is its place in the description plus one.  A blank
+// value is left to `required`.
+bool CheckValue(const bfentry::entry::EntryField& field, uint8_t& number, bfentry::entry::PStr& message) {
   const FieldSpec& f = g_session.description->fields.at(field.HelpIndex - 1);
-  if (PatternAccepts(f, field.EditBuf->View())) return true;
+  const std::string_view value = field.EditBuf->View();
+  if (const std::string why = DateFieldRefusal(f, value); !why.empty()) {
+    number = kErrDate;
+    message.Assign(why);
+    return false;
+  }
+  if (PatternAccepts(f, value)) return true;
   number = kErrPattern;
   message.Assign(f.message);
   return false;
@@ -188,7 +197,7 @@ void BuildScreen(bfentry::entry::EntryScreen& screen, const Description& d,
     bfentry::entry::AddStringField(screen, f.prompt, static_cast<uint16_t>(f.row),
                           static_cast<uint16_t>(f.col), f.picture, static_cast<uint16_t>(f.row),
                           static_cast<uint16_t>(f.field_col), width,
-                          static_cast<uint16_t>(i + 1), f.has_pattern ? &MatchesPattern : nullptr,
+                          static_cast<uint16_t>(i + 1), f.has_pattern || f.date ? &CheckValue : nullptr,
                           values[i].Var());
     bfentry::entry::EntryField& added = *screen.LastField;
     // A masked value is a secret: its blanks are part of it.
@@ -272,6 +281,11 @@ std::string PictureRefusal(const FieldSpec& f, std::string_view value) {
   return "";
 }
 
+std::string DateFieldRefusal(const FieldSpec& f, std::string_view value) {
+  if (!f.date || Blank(f, value)) return "";
+  return bfentry::entry::DateRefusal(value, *f.date, f.earliest, f.latest).value_or("");
+}
+
 std::optional<Invalid> FirstInvalid(const Description& d, const std::vector<std::string>& values) {
   for (size_t i = 0; i < d.fields.size() && i < values.size(); ++i) {
     const FieldSpec& f = d.fields[i];
@@ -282,6 +296,7 @@ std::optional<Invalid> FirstInvalid(const Description& d, const std::vector<std:
       why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
       return Invalid{i, why + "."};
     }
+    if (std::string why = DateFieldRefusal(f, values[i]); !why.empty()) return Invalid{i, why};
     if (!PatternAccepts(f, values[i])) return Invalid{i, f.message};
   }
   return std::nullopt;

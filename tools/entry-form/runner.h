@@ -6,7 +6,8 @@
 // The keys are the description's table (key_help.h).  F10, Ctrl-Enter and
 // Enter on the last field (Ctrl-K D with the WordStar keys) end with "done"
 // once every field of every record kept passes its checks (required, the
-// pattern, the picture's classes), visited or not; the first that fails is
+// picture's classes, a date's calendar and bounds, the pattern), visited or
+// not; the first that fails is
 // made current with its message.
 // Esc and Ctrl-C cancel.
 //
@@ -61,6 +62,11 @@ std::string LaidIntoPicture(const FieldSpec& f, std::string_view value);
 // as the picture) cannot stand in field `f`: a character at a position
 // whose class does not take it.  "" when it can, or when it is blank.
 std::string PictureRefusal(const FieldSpec& f, std::string_view value);
+
+// Why `value` (as the field shows it) cannot stand in date field `f`: the
+// engine's message ("31/13/1999 is not a date (DD/MM/YYYY)", or the bound
+// it passes).  "" when it can, when it is blank, or when `f` holds no date.
+std::string DateFieldRefusal(const FieldSpec& f, std::string_view value);
 
 // The first field the user can edit whose value breaks one of its checks,
 // with the message to show; nothing when every field passes.

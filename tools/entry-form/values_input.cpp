@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "entry/date.h"
+
 #include "tools/entry-form/runner.h"
 #include "tools/entry-form/text.h"
 
@@ -62,6 +64,13 @@ std::optional<NamedValues> ParseJson(std::string_view text, std::string_view sou
   return out;
 }
 
+// A date field's refusal of a start value, quoting it as given (`given`)
+// rather than as laid into the picture (`laid`), which a short one is not.
+std::string DateCheck(const FieldSpec& f, std::string_view given, std::string_view laid) {
+  if (DateFieldRefusal(f, laid).empty()) return "";
+  return bfentry::entry::DateRefusal(given, *f.date, f.earliest, f.latest).value_or("");
+}
+
 }  // namespace
 
 std::optional<NamedValues> ParseValues(std::string_view text, std::string_view source,
@@ -99,9 +108,21 @@ std::string SetValue(const Description& d, const std::string& name, const std::s
   if (value->size() > f.picture.size())
     return name + ": the value is " + std::to_string(value->size()) +
            " characters long; the field holds " + std::to_string(f.picture.size());
+  // A date's own message says more than the picture's ("1/2/1999 is not
+  // a date (DD/MM/YYYY)", not "position 2 does not take '/'").
+  const std::string laid = LaidIntoPicture(f, *value);
+  if (const std::string why = DateCheck(f, *value, laid); !why.empty())
+    return name + ": " + Cp437ToUtf8(why);
   if (const std::string why = PictureRefusal(f, *value); !why.empty())
     return name + ": " + Cp437ToUtf8(why);
-  initial[static_cast<size_t>(i)] = LaidIntoPicture(f, *value);
+  initial[static_cast<size_t>(i)] = laid;
+  return "";
+}
+
+std::string DescriptionValueRefusal(const Description& d) {
+  for (const FieldSpec& f : d.fields)
+    if (const std::string why = DateCheck(f, f.value, LaidIntoPicture(f, f.value)); !why.empty())
+      return "field '" + f.name + "': 'value' " + Cp437ToUtf8(why);
   return "";
 }
 

@@ -29,9 +29,14 @@ std::optional<NamedValues> ParseValues(std::string_view text, std::string_view s
 // Puts `utf8` into field `name` of `initial` (a value per field of `d`),
 // laid into its picture, when the field could hold it as typed: a known
 // name, code page 437 characters only, no longer than the picture, every
-// position of a class that takes its character.  "" or one line
-// "NAME: why not".
+// position of a class that takes its character, and in a date field a
+// real date within its bounds (or blank).  "" or one line "NAME: why not".
 std::string SetValue(const Description& d, const std::string& name, const std::string& utf8,
                      std::vector<std::string>& initial);
+
+// Why one of the description's own values cannot start its field, as
+// SetValue would refuse it there (the reader takes any value its picture
+// has room for): "" or one line "field 'NAME': why not", for the first.
+std::string DescriptionValueRefusal(const Description& d);
 
 }  // namespace entry_form
