@@ -7,7 +7,11 @@
 # the input is then left in build-fuzz-ci/artifacts/ (move it into
 # fuzz/regressions/<target>/ once the cause is fixed).
 #
-# FUZZ_SECONDS sets the time per target (default 60).
+# FUZZ_SECONDS sets the time per target (default 60).  The targets run side by
+# side, as many at once as there are cores (each libFuzzer process is one
+# thread), so every target gets its full time on a core of its own and the
+# whole takes FUZZ_SECONDS per round rather than per target.  FUZZ_JOBS sets
+# how many run at once (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -29,33 +33,55 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DBF_FUZZ=ON -DBF_TESTS=OFF -DBF_BEN
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 mkdir -p "$build/artifacts"
-status=0
-for t in "${targets[@]}"; do
-  bin="$build/fuzz/$t"
-  regressions=("$root/fuzz/regressions/$t"/*)
+
+# fuzz_target T: replays T's regression inputs, then fuzzes it; prints what
+# it found to its own report file, read once every target has ended, so
+# reports of targets running at once do not interleave.  Fails on a crash.
+fuzz_target() {
+  local t=$1 bin="$build/fuzz/$1" report="$build/artifacts/$1.report"
+  local regressions=("$root/fuzz/regressions/$t"/*)
+  : >"$report"
   if [ -e "${regressions[0]}" ]; then
-    echo "== $t: replaying ${#regressions[@]} regression input(s)"
+    echo "== $t: replaying ${#regressions[@]} regression input(s)" >>"$report"
     if ! "$bin" -runs=1 "${regressions[@]}" >"$build/artifacts/$t.replay.log" 2>&1; then
-      grep -E 'broken|ERROR|Running:' "$build/artifacts/$t.replay.log" >&2 || true
-      echo "FAIL: $t crashed on a regression input" >&2
-      status=1
-      continue
+      grep -E 'broken|ERROR|Running:' "$build/artifacts/$t.replay.log" >>"$report" || true
+      echo "FAIL: $t crashed on a regression input" >>"$report"
+      return 1
     fi
   fi
   # New inputs found go to a scratch corpus, never into the source tree.
-  work="$build/corpus/$t"
+  local work="$build/corpus/$t"
   mkdir -p "$work"
-  echo "== $t: fuzzing for ${seconds}s"
+  echo "== $t: fuzzing for ${seconds}s" >>"$report"
   if ! "$bin" "$work" "$root/fuzz/corpus/$t" ${more_seeds[$t]:-} \
       ${dicts[$t]:+-dict="$root/fuzz/${dicts[$t]}"} -max_total_time="$seconds" -timeout=10 \
       -max_len="${max_lens[$t]:-4096}" -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$t-" >"$build/artifacts/$t.log" 2>&1; then
-    grep -E 'broken|ERROR' "$build/artifacts/$t.log" >&2 || true
-    tail -n 5 "$build/artifacts/$t.log" >&2
-    echo "FAIL: $t found a crashing input: $(ls "$build/artifacts/$t-"* 2>/dev/null | head -n 1)" >&2
-    status=1
-  else
-    grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$build/artifacts/$t.log" || true
+    { grep -E 'broken|ERROR' "$build/artifacts/$t.log" || true
+      tail -n 5 "$build/artifacts/$t.log"
+      echo "FAIL: $t found a crashing input: $(ls "$build/artifacts/$t-"* 2>/dev/null | head -n 1)"
+    } >>"$report"
+    return 1
   fi
+  grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$build/artifacts/$t.log" \
+    >>"$report" || true
+}
+
+status=0
+at_once=${FUZZ_JOBS:-$(nproc)}
+pids=()
+for t in "${targets[@]}"; do
+  # A round is full: wait for its oldest target before starting the next.
+  if ((${#pids[@]} >= at_once)); then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
+  fuzz_target "$t" &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+for t in "${targets[@]}"; do
+  if grep -q '^FAIL' "$build/artifacts/$t.report"; then cat "$build/artifacts/$t.report" >&2
+  else cat "$build/artifacts/$t.report"; fi
 done
 exit $status
