@@ -12,7 +12,9 @@
 
 #include <toml++/toml.h>
 
+#include "entry/choice_field.h"
 #include "entry/picture.h"
+#include "tools/entry-form/choice_values.h"
 #include "tools/entry-form/input.h"
 #include "tools/entry-form/text.h"
 #include "tools/entry-form/toml_depth.h"
@@ -54,11 +56,12 @@ constexpr std::array<std::string_view, 6> kTopKeys = {"title", "wrap",    "keys"
                                                       "auto_advance", "colours", "field"};
 constexpr std::array<std::string_view, 9> kColourKeys = {
     "title", "prompt", "field", "selected", "control", "skipped", "error", "help", "status"};
-constexpr std::array<std::string_view, 23> kFieldKeys = {
+constexpr std::array<std::string_view, 26> kFieldKeys = {
     "name",     "prompt",    "row",      "col",   "field_col", "picture",  "width",
     "value",    "required",  "numeric",  "decimals", "masked", "pad",      "protected",
     "skipped",  "clear_first", "help",   "validate", "message", "auto_advance",
-    "date",     "min",       "max"};
+    "date",     "min",       "max",
+    "choices",  "multi",     "separator"};
 
 std::string_view TypeName(const toml::node& n) {
   switch (n.type()) {
@@ -187,6 +190,44 @@ struct Placed {
   toml::source_region header;
 };
 
+// The rest of a choice field: its list, its picture and width from the
+// list, and its value named by its choices.
+void ReadChoices(FieldSpec& f, const toml::node& choices, const toml::node* picture,
+                 const toml::node* value, Placed& placed) {
+  if (const std::string why = bfentry::entry::ChoiceListFault(f.choices, f.multi); !why.empty())
+    Fail(choices.source(), "'choices': " + why);
+  if (picture) Fail(picture->source(), "a field with 'choices' takes no 'picture'");
+  const bfentry::entry::ChoiceList list{f.choices, f.multi};
+  const int longest = bfentry::entry::LongestChoiceValue(list);
+  f.picture.assign(static_cast<size_t>(longest), 'X');
+  // A multi field's width, unless given, is found once its column is known.
+  f.width = placed.width.value_or(longest);
+  if (f.width > longest) f.width = longest;
+  if (!value) return;
+  const toml::key name("value");
+  std::vector<std::string> given;
+  if (const auto* a = value->as_array()) {
+    if (!f.multi) Fail(value->source(), "'value' is an array; field " + Quoted(f.name) +
+                                            " holds one choice (multi = true holds several)");
+    for (const toml::node& e : *a) given.push_back(GetText(name, e, false));
+  } else if (f.multi) {
+    // Split as written: the separator is UTF-8.
+    for (const std::string& part :
+         SplitAt(UnshieldFromTomlParser(value->as_string()->get()), f.separator)) {
+      std::string bad;
+      const std::optional<std::string> text = Utf8ToCp437(part, false, &bad);
+      if (!text) Fail(value->source(), "'value' holds " + bad);
+      given.push_back(*text);
+    }
+  } else {
+    given.push_back(f.value);
+  }
+  std::string why;
+  const std::optional<std::string> v = ChoiceValue(f, given, why);
+  if (!v) Fail(value->source(), "field " + Quoted(f.name) + ": 'value' " + why);
+  f.value = *v;
+}
+
 FieldSpec ReadField(const toml::table& t, Placed& placed) {
   FieldSpec f;
   const std::vector<Entry> entries = InFileOrder(t);
@@ -204,6 +245,9 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
   const toml::node* date_node = nullptr;
   const Entry* min_entry = nullptr;
   const Entry* max_entry = nullptr;
+  const toml::node* choices_node = nullptr;
+  const toml::node* multi_node = nullptr;
+  const toml::node* separator_node = nullptr;
   for (const Entry& entry : entries) {
     const toml::key& key = *entry.first;
     const toml::node& n = *entry.second;
@@ -232,8 +276,23 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
       placed.width = static_cast<int>(GetInteger(key, n, 1, kMaxPicture));
       width_node = &n;
     } else if (k == "value") {
-      f.value = GetText(key, n, true);
+      // A multi field's value may be an array of its choices.
+      if (!n.as_array()) f.value = GetText(key, n, true);
       value_node = &n;
+    } else if (k == "choices") {
+      const auto* a = n.as_array();
+      if (!a) WrongType(key, n, "an array of strings");
+      for (const toml::node& e : *a) f.choices.push_back(GetText(key, e, false));
+      choices_node = &n;
+    } else if (k == "multi") {
+      f.multi = GetBool(key, n);
+      multi_node = &n;
+    } else if (k == "separator") {
+      const auto* s = n.as_string();
+      if (!s) WrongType(key, n, "a string");
+      f.separator = UnshieldFromTomlParser(s->get());
+      if (f.separator.empty()) Fail(n.source(), "'separator' is empty");
+      separator_node = &n;
     } else if (k == "required") {
       f.required = GetBool(key, n);
     } else if (k == "numeric") {
@@ -279,6 +338,19 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
   }
   if (!has_name) Fail(t.source(), "the field has no 'name'");
   if (!has_prompt) f.prompt = f.name;
+  if (choices_node) {
+    if (date_node) Fail(date_node->source(), "a field with 'choices' takes no 'date'");
+    if (f.numeric || f.masked || decimals_node)
+      Fail(t.source(), "field " + Quoted(f.name) + " has 'choices': it cannot be 'numeric' or "
+                       "'masked' or take 'decimals'");
+  } else {
+    if (multi_node) Fail(multi_node->source(), "'multi' is for a field with 'choices'");
+    if (separator_node)
+      Fail(separator_node->source(), "'separator' is for a field with 'choices'");
+    if (value_node && value_node->as_array())
+      Fail(value_node->source(), "'value' is an array; only a field with 'choices' and "
+                                 "multi = true takes one");
+  }
 
   if (date_node) {
     // The layout is the picture: another would let a value be typed that
@@ -289,6 +361,8 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
     if (width_node)
       Fail(width_node->source(), "'width' cannot be given with 'date': a date is shown whole");
     f.picture = bfentry::entry::DatePicture(*f.date);
+  } else if (choices_node) {
+    ReadChoices(f, *choices_node, picture_node, value_node, placed);
   } else if (picture_node) {
     const int len = static_cast<int>(f.picture.size());
     if (len == 0) Fail(picture_node->source(), "'picture' is empty");
@@ -307,7 +381,7 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
   } else {
     Fail(t.source(), "field " + Quoted(f.name) + " has neither a 'picture' nor a 'width'");
   }
-  f.width = placed.width.value_or(static_cast<int>(f.picture.size()));
+  if (!choices_node) f.width = placed.width.value_or(static_cast<int>(f.picture.size()));
   for (const Entry* bound : {min_entry, max_entry}) {
     if (bound && !f.date)
       Fail(bound->second->source(), "'" + std::string(bound->first->str()) +
@@ -386,6 +460,9 @@ void Layout(std::vector<FieldSpec>& fields, const std::vector<Placed>& placed) {
     next_row = f.row + 1;
     f.col = p.col.value_or(kDefaultPromptCol);
     f.field_col = p.field_col.value_or(f.col + static_cast<int>(longest) + kPromptGap);
+    // A multi field shows as much of its value as the row has room for;
+    // the rest scrolls.
+    if (f.multi && !p.width) f.width = std::clamp(80 - f.field_col + 1, 1, f.width);
     const std::string where = "field " + Quoted(f.name) + " ";
     // Its row is on the screen: CheckRoomFor saw to that.
     const int prompt_end = f.col + static_cast<int>(f.prompt.size()) - 1;

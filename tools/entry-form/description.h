@@ -77,6 +77,13 @@ struct FieldSpec {
   std::optional<bfentry::entry::DateFormat> date;
   std::optional<bfentry::entry::Date> earliest, latest;
   int line = 0, column = 0;  // of the field's [[field]] header
+  // A choice field: its value is one of `choices` or, with `multi`, any of
+  // them, in the engine's form (the choice, or the ticked ones in list
+  // order joined by ", "); never anything else.  Empty: not a choice field.
+  // The picture is then an X-run as long as the longest value.
+  std::vector<std::string> choices;
+  bool multi = false;
+  std::string separator = ",";  // UTF-8, between ticked choices in lines, shell, csv, nul
 };
 
 struct Description {

@@ -2,6 +2,7 @@
 #include "tools/entry-form/key_help.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "console/console.h"
@@ -40,9 +41,23 @@ void WriteClipped(int row, int col, std::string_view text, uint8_t attr) {
 
 }  // namespace
 
-std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records) {
+std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records, bool choice_fields) {
   g_several = several_records;
-  return bfentry::entry::DescribeKeyTable(bfentry::entry::engine.KeyCommandTable.data(), &FormWords);
+  std::vector<bfentry::entry::KeyListLine> lines =
+      bfentry::entry::DescribeKeyTable(bfentry::entry::engine.KeyCommandTable.data(), &FormWords);
+  if (!choice_fields) return lines;
+  // The choice editor's own keys are in no table; they go with the field
+  // keys, before the help.
+  const std::string help_words = FormWords(bfentry::entry::cmdHelp);
+  const auto at = std::find_if(lines.begin(), lines.end(), [&](const bfentry::entry::KeyListLine& l) {
+    return l.action == help_words;
+  });
+  const bfentry::entry::KeyListLine choice_keys[] = {
+      {"Space, Left / Right", "step through a field's choices"},
+      {"F2, Alt-Down", "open the list of choices"},
+  };
+  lines.insert(at, std::begin(choice_keys), std::end(choice_keys));
+  return lines;
 }
 
 void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
@@ -53,11 +68,12 @@ void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
   if (several_records) bfentry::entry::AddCommand(delete_record, 1, kKeyF8, 0);
 }
 
-void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several_records) {
+void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several_records,
+                     bool choice_fields) {
   bfentry::con::Console& c = bfentry::con::Get();
   const bfentry::con::SavedScreen saved(c);
 
-  const std::vector<bfentry::entry::KeyListLine> lines = FormKeyList(several_records);
+  const std::vector<bfentry::entry::KeyListLine> lines = FormKeyList(several_records, choice_fields);
   size_t keys_width = 0;
   for (const auto& l : lines) keys_width = std::max(keys_width, l.keys.size());
   const int action_col = kKeysCol + static_cast<int>(std::min<size_t>(keys_width, kMaxKeysWidth)) + 1;

@@ -14,8 +14,10 @@
 namespace entry_form {
 
 // The keys of engine.KeyCommandTable as the form uses them: F8 and the
-// record keys are listed only with several records.
-std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records);
+// record keys are listed only with several records, the keys of choice
+// fields (F2 and Alt-Down open the list) only on a form that has one.
+std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records,
+                                                     bool choice_fields = false);
 
 // The key table the description asks for, in the engine, with the form's
 // own keys on top: F10 done and, with several records, F8 (`delete_record`).
@@ -23,6 +25,7 @@ void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record);
 
 // Draws the list on rows 1 to 24 and `help` on row 25, reads one key and
 // drops it, then puts the screen back.
-void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several_records);
+void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several_records,
+                     bool choice_fields = false);
 
 }  // namespace entry_form

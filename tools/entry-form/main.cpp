@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/terminal_console.h"
+#include "tools/entry-form/choice_values.h"
 #include "tools/entry-form/description.h"
 #include "tools/entry-form/input.h"
 #include "tools/entry-form/runner.h"
@@ -302,11 +303,17 @@ int main(int argc, char** argv) {
 
   for (auto& record : result.records)
     for (std::string& v : record) v = entry_form::Cp437ToUtf8(v);
+  // A multi choice field's choices: a JSON array, else joined by its
+  // separator.
+  const std::vector<bool> lists = entry_form::ListFields(*d);
+  if (o.format != entry_form::Format::kJson) entry_form::JoinForOutput(*d, result.records);
   std::string out;
   switch (o.format) {
     case entry_form::Format::kLines: out = entry_form::FormatLines(result.records); break;
     case entry_form::Format::kShell: out = entry_form::FormatShell(names, result.records.front()); break;
-    case entry_form::Format::kJson: out = entry_form::FormatJson(names, result.records, o.records); break;
+    case entry_form::Format::kJson:
+      out = entry_form::FormatJson(names, result.records, o.records, lists);
+      break;
     case entry_form::Format::kCsv: out = entry_form::FormatCsv(names, result.records); break;
     case entry_form::Format::kNul: out = entry_form::FormatNul(names, result.records); break;
   }

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "entry/alerts.h"
+#include "entry/choice_field.h"
 #include "entry/date.h"
 #include "entry/edit_loop.h"
 #include "entry/keys.h"
@@ -135,7 +136,9 @@ void ShowHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t help_index) {
   if (help_index < 1 || help_index > d.fields.size()) return;
   const std::string& help = d.fields[help_index - 1].help;
   const std::string_view line = help.empty() ? "No help for this field." : std::string_view(help);
-  ShowKeysAndHelp(line, g_session.colours, g_session.several);
+  const bool choice_fields = std::any_of(d.fields.begin(), d.fields.end(),
+                                         [](const FieldSpec& f) { return !f.choices.empty(); });
+  ShowKeysAndHelp(line, g_session.colours, g_session.several, choice_fields);
   // The help stays on the bottom row until the user has got past it.
   ShowLine(kStatusRow, line, g_session.colours.help);
 }
@@ -194,12 +197,20 @@ void BuildScreen(bfentry::entry::EntryScreen& screen, const Description& d,
     bfentry::entry::SetRequiredOption(f.required);
     bfentry::entry::SetClearFirstOption(f.clear_first);
     const auto width = static_cast<uint8_t>(f.width == static_cast<int>(f.picture.size()) ? 0 : f.width);
-    bfentry::entry::AddStringField(screen, f.prompt, static_cast<uint16_t>(f.row),
-                          static_cast<uint16_t>(f.col), f.picture, static_cast<uint16_t>(f.row),
-                          static_cast<uint16_t>(f.field_col), width,
-                          static_cast<uint16_t>(i + 1), f.has_pattern || f.date ? &CheckValue : nullptr,
-                          values[i].Var());
+    if (f.choices.empty())
+      bfentry::entry::AddStringField(screen, f.prompt, static_cast<uint16_t>(f.row),
+                            static_cast<uint16_t>(f.col), f.picture, static_cast<uint16_t>(f.row),
+                            static_cast<uint16_t>(f.field_col), width,
+                            static_cast<uint16_t>(i + 1), f.has_pattern || f.date ? &CheckValue : nullptr,
+                            values[i].Var());
+    else
+      bfentry::entry::AddChoiceField(screen, f.prompt, static_cast<uint16_t>(f.row),
+                                     static_cast<uint16_t>(f.col), static_cast<uint16_t>(f.row),
+                                     static_cast<uint16_t>(f.field_col), width,
+                                     static_cast<uint16_t>(i + 1), f.choices, f.multi,
+                                     values[i].Var());
     bfentry::entry::EntryField& added = *screen.LastField;
+    if (f.has_pattern) added.ValidateProc = &CheckValue;
     // A masked value is a secret: its blanks are part of it.
     if (f.masked) added.Options = static_cast<uint16_t>((added.Options | bfentry::entry::foMasked) & ~bfentry::entry::foTrim);
     if (!f.auto_advance)
@@ -236,6 +247,8 @@ std::string OutputValue(const FieldSpec& f, std::string_view value) {
 }
 
 std::string LaidIntoPicture(const FieldSpec& f, std::string_view value) {
+  // A choice is a value of its own: no picture to lay it into.
+  if (!f.choices.empty()) return std::string(value);
   // Only a value as long as the picture can be judged position by position.
   if (value.find_first_not_of(' ') == std::string_view::npos || value.size() >= f.picture.size())
     return std::string(value);

@@ -5,6 +5,7 @@
 
 #include "entry/date.h"
 
+#include "tools/entry-form/choice_values.h"
 #include "tools/entry-form/runner.h"
 #include "tools/entry-form/text.h"
 
@@ -103,6 +104,20 @@ std::string SetValue(const Description& d, const std::string& name, const std::s
   if (i < 0) return Printable(name) + ": the description has no such field";
   const FieldSpec& f = d.fields[static_cast<size_t>(i)];
   std::string bad;
+  if (!f.choices.empty()) {
+    // A multi field's choices come joined by its separator, as it writes them.
+    std::vector<std::string> given;
+    for (const std::string& part : f.multi ? SplitAt(utf8, f.separator) : std::vector{utf8}) {
+      const std::optional<std::string> text = Utf8ToCp437(part, false, &bad);
+      if (!text) return name + ": the value holds " + bad;
+      given.push_back(*text);
+    }
+    std::string why;
+    const std::optional<std::string> value = ChoiceValue(f, given, why);
+    if (!value) return name + ": " + why;
+    initial[static_cast<size_t>(i)] = *value;
+    return "";
+  }
   const std::optional<std::string> value = Utf8ToCp437(utf8, true, &bad);
   if (!value) return name + ": the value holds " + bad;
   if (value->size() > f.picture.size())

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/entry-form/choice_values.h"
+
 namespace entry_form {
 
 std::optional<Format> ParseFormat(std::string_view word) {
@@ -70,11 +72,14 @@ bool IsShellVariable(std::string_view name) {
 }
 
 std::string FormatJson(const std::vector<std::string>& names, const std::vector<Record>& records,
-                       bool json_lines) {
+                       bool json_lines, const std::vector<bool>& lists) {
   std::string out;
   for (const Record& r : records) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (size_t i = 0; i < names.size() && i < r.size(); ++i) object[names[i]] = r[i];
+    for (size_t i = 0; i < names.size() && i < r.size(); ++i) {
+      if (i < lists.size() && lists[i]) object[names[i]] = TickedChoices(r[i]);
+      else object[names[i]] = r[i];
+    }
     // Values come from code page 437 and are valid UTF-8; `replace` only
     // keeps a stray byte from throwing.
     out += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

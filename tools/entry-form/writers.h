@@ -37,9 +37,11 @@ std::string FormatShell(const std::vector<std::string>& names, const Record& rec
 bool IsShellVariable(std::string_view name);
 
 // One JSON object of the one record, or with `json_lines` one object a line
-// per record.  Values stay strings, as displayed.
+// per record.  Values stay strings, as displayed; where `lists` is true (a
+// multi choice field) the value is its choices joined by ", " and becomes
+// an array of them.
 std::string FormatJson(const std::vector<std::string>& names, const std::vector<Record>& records,
-                       bool json_lines);
+                       bool json_lines, const std::vector<bool>& lists = {});
 // RFC 4180: a header row of the names, then one row per record, CRLF line
 // ends; a value holding a comma, a quote, CR or LF is quoted, its quotes
 // doubled.
