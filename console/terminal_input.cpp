@@ -89,12 +89,27 @@ bool UnixTerminal::PollAndRead(int timeout_ms) {
   return false;
 }
 
+bool UnixTerminal::terminal_gone() const {
+  struct pollfd p = {g_sig.in_fd, POLLIN, 0};
+  return poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 bool UnixTerminal::TakeRead(const char* buf, ssize_t n) {
   if (n > 0) {
+    ended_once_ = false;
     decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
     return true;
   }
-  if (n == 0 || (errno != EINTR && errno != EAGAIN)) HangUp();
+  if (n < 0) {
+    if (errno != EINTR && errno != EAGAIN) HangUp();
+    return false;
+  }
+  // Raw mode (one byte at least per read) never reads an end from a live
+  // terminal; a program sharing it that switched it to canonical mode
+  // makes an end-of-file key read as one.  That is no reason to leave.
+  if (ended_once_ || terminal_gone()) HangUp();
+  ended_once_ = true;
+  tcsetattr(g_sig.in_fd, TCSANOW, &raw_);
   return false;
 }
 

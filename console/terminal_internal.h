@@ -198,9 +198,14 @@ class UnixTerminal final : public TerminalConsole {
   // the terminal and the self-pipe, then a read.  True when bytes came.
   bool ReadWaiting();
   bool PollAndRead(int timeout_ms);
-  // What a read returned (`n`): bytes go to the decoder (true); an end or
-  // an error other than EINTR/EAGAIN is a hang-up.
+  // What a read returned (`n`): bytes go to the decoder (true); an error
+  // other than EINTR/EAGAIN is a hang-up, and so is an end the terminal
+  // confirms (poll says hung up) or that comes twice with no byte between.
+  // A lone end is a canonical-mode end-of-file key: something else on the
+  // terminal changed its settings, and ours are put back.
   bool TakeRead(const char* buf, ssize_t n);
+  bool terminal_gone() const;
+  bool ended_once_ = false;  // the last read returned an end
   void HandleInputs();
   bool HasKey();
   void DropNonKeys();
