@@ -14,7 +14,9 @@
 #             by man -l
 #   man-examples  every example program of the installed section 3 pages
 #             built from pkg-config against the prefix and run without a
-#             controlling terminal; it prints the output the page shows
+#             controlling terminal; it prints the output the page shows, and
+#             every call a page's synopsis names is made by one of its
+#             examples
 #   subdir    the engine consumer in a project that has targets named
 #             console, entry and app of its own and adds this one with
 #             add_subdirectory
@@ -146,6 +148,13 @@ extract_examples() {  # page folder
     }'
 }
 
+# The calls a page's synopsis names (each word written just before a "("),
+# one a line.
+synopsis_calls() {  # page
+  zcat "$1" | sed -n '/^\.SH SYNOPSIS/,/^\.SH /{/^\.nf/,/^\.fi/p}' \
+    | grep -o '[A-Za-z_][A-Za-z0-9_]*(' | tr -d '(' | grep -vx 'void' | sort -u
+}
+
 # gzip -9n: no file name or time in the header (flags 0, time 0), best
 # compression (extra flags 2).
 check_gzip_9n() {  # file
@@ -270,6 +279,10 @@ man-examples)
       diff -u "$dir/$name.out" "$dir/$name.actual" >&2 || fail "$what prints other than its page shows"
       total=$((total + 1))
     done < <(extract_examples "$page" "$dir")
+    unused=$(for call in $(synopsis_calls "$page"); do
+      cat "$dir"/*.cpp 2>/dev/null | grep -qw "$call" || echo "$call"
+    done)
+    [ -z "$unused" ] || fail "$(basename "$page"): no example calls" $unused
   done
   ((total > 0)) || fail "no examples found in the section 3 pages"
   echo "$total examples built and run"
