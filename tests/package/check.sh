@@ -280,7 +280,7 @@ man-examples)
       total=$((total + 1))
     done < <(extract_examples "$page" "$dir")
     unused=$(for call in $(synopsis_calls "$page"); do
-      cat "$dir"/*.cpp 2>/dev/null | grep -qw "$call" || echo "$call"
+      grep -qw "$call" "$dir"/*.cpp || echo "$call"
     done)
     [ -z "$unused" ] || fail "$(basename "$page"): no example calls" $unused
   done
