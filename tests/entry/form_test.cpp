@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/code_page.h"
+#include "console/testing.h"
 #include "entry/state.h"
 #include "support/memory_fixture.h"
 
@@ -295,6 +296,27 @@ TEST_F(FormTest, AMovedFormKeepsItsFieldsAndHooks) {
   EXPECT_EQ(second.value("a"), "x");
   EXPECT_EQ(checked, 1);
   EXPECT_EQ(Thrown([&] { first.Run(); }).number(), Error::kFormError);  // NOLINT: moved from
+}
+
+// The headless terminal of bfentry::testing under a form: a session that
+// types too little fails with the form's screen in its message.
+TEST(FormOnTestingTerminal, ARunOutScriptShowsTheForm) {
+  bfentry::entry::ResetEngineState();
+  bfentry::testing::Terminal term;
+  Form form;
+  form.Add({.name = "city", .prompt = "Stadt", .picture = "XXXXXXXXXX", .value = "Köln"});
+  term.Type("\x1a");
+  try {
+    form.Run();
+    ADD_FAILURE() << "no exception";
+  } catch (const bfentry::testing::OutOfScript& e) {
+    EXPECT_NE(std::string(e.what()).find("\n Stadt  Köln\n"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(form.value("city"), "Köln");
+  term.Press(bfentry::testing::keys::kEsc);
+  EXPECT_EQ(form.Run(), Outcome::kCancelled);
+  EXPECT_EQ(term.Row(3), " Stadt  Köln");
+  EXPECT_EQ(term.Attr(3, 9), bfentry::Colours{}.field);  // no longer being edited
 }
 
 }  // namespace

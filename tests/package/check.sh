@@ -17,8 +17,8 @@
 #             controlling terminal; it prints the output the page shows, and
 #             every call a page's synopsis names is made by one of its
 #             examples
-#   subdir    the engine consumer in a project that has targets named
-#             console, entry and app of its own and adds this one with
+#   subdir    the engine and form consumers in a project that has targets
+#             named console, entry and app of its own and adds this one with
 #             add_subdirectory
 #   readme    the README's consumer is tests/consumer/engine, word for word
 #   debs      scripts/package.sh builds both .debs (lintian passes on them)
@@ -301,12 +301,15 @@ add_library(app INTERFACE)
 add_subdirectory("$src" bfentry)
 add_executable(hello-entry "$src/tests/consumer/engine/main.cpp")
 target_link_libraries(hello-entry PRIVATE bfentry::entry)
+add_executable(form-entry "$src/tests/consumer/form/main.cpp")
+target_link_libraries(form-entry PRIVATE bfentry::entry)
 PROBE
   cmake -S "$probe" -B "$probe/build" -DBF_TESTS=OFF -DBF_BENCH=OFF \
     >"$probe/log" 2>&1 || { cat "$probe/log" >&2; fail "add_subdirectory does not configure"; }
-  cmake --build "$probe/build" --target hello-entry -j4 >>"$probe/log" 2>&1 \
-    || { tail -n 30 "$probe/log" >&2; fail "the consumer does not build through add_subdirectory"; }
+  cmake --build "$probe/build" --target hello-entry form-entry -j4 >>"$probe/log" 2>&1 \
+    || { tail -n 30 "$probe/log" >&2; fail "the consumers do not build through add_subdirectory"; }
   check_consumer engine "$probe/build/hello-entry"
+  check_consumer form "$probe/build/form-entry"
   ;;
 readme)
   # The first ```cpp and ```cmake blocks of the programmer section.
