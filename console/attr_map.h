@@ -24,8 +24,11 @@ struct TermColour {
   bool underline = false;
 };
 
-// Code page 437 shows 0x00, 0x20 and 0xFF as empty cells.
-inline bool BlankGlyph(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
+// Code page 437 shows 0x00, 0x20 and 0xFF as empty cells; a growing page
+// (`ff_blank` false) only 0x00 and 0x20, as its 0xFF may be a letter.
+inline bool BlankGlyph(uint8_t ch, bool ff_blank = true) {
+  return ch == 0x00 || ch == 0x20 || (ch == 0xFF && ff_blank);
+}
 
 // Whether two cells look the same on a terminal with `colours` colours:
 // equal, or both blank on the same background (a blank shows neither its
@@ -34,7 +37,7 @@ inline bool BlankGlyph(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0x
 // where `blink_shows` (a terminal that may draw blink as a bright
 // background), else a blank does not show it either.
 bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours,
-                bool blink_shows);
+                bool blink_shows, bool ff_blank = true);
 
 // The ANSI colour of PC colour 0-7.
 int PcToAnsiColour(int pc);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/attr_map.h"
+#include "console/code_page.h"
 #include "console/cp437.h"
 
 namespace bfentry::con {
@@ -20,10 +21,7 @@ constexpr int kMaxRepeat = 8;
 
 // A glyph's bytes on the terminal: UTF-8 (at most 3 bytes for code page
 // 437) or the ASCII stand-in.
-struct Glyph {
-  char bytes[4];
-  uint8_t len;
-};
+using Glyph = CodePage::Glyph;
 
 std::array<Glyph, 256> BuildGlyphs(bool utf8) {
   std::array<Glyph, 256> t{};
@@ -52,9 +50,22 @@ std::array<Glyph, 256> BuildGlyphs(bool utf8) {
   return t;
 }
 
-const Glyph& GlyphOf(uint8_t ch, bool utf8) {
-  static const std::array<Glyph, 256> kUtf8 = BuildGlyphs(true), kAscii = BuildGlyphs(false);
-  return (utf8 ? kUtf8 : kAscii)[ch];
+// A growing page on a terminal without UTF-8: its ASCII shows, every other
+// character as "?".
+std::array<Glyph, 256> BuildGrowingAscii() {
+  std::array<Glyph, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    t[static_cast<size_t>(b)] = Glyph{{b == 0 ? ' ' : b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '?'}, 1};
+  return t;
+}
+
+// The 256 glyphs of the caps' page, indexed by byte.  A growing page's own
+// table follows it as it grows.
+const Glyph* GlyphTable(const TermCaps& k) {
+  static const std::array<Glyph, 256> kUtf8 = BuildGlyphs(true), kAscii = BuildGlyphs(false),
+                                      kGrowingAscii = BuildGrowingAscii();
+  if (k.page == nullptr || !k.page->growing()) return (k.utf8 ? kUtf8 : kAscii).data();
+  return k.utf8 ? &k.page->ScreenGlyph(0) : kGrowingAscii.data();
 }
 
 // An attribute as the terminal's pen holds it; colour -1 is the terminal's
@@ -137,7 +148,8 @@ class Encoder {
  public:
   Encoder(const TermCaps& k, const PhysicalFrame& f, TermScreen& s, std::string& out)
       : k_(k), f_(f), s_(s), out_(out), across_{k.hpa, k.cub, k.cuf, k.cub1, k.cuf1},
-        down_{k.vpa, k.cuu, k.cud, k.cuu1, k.cud1} {}
+        down_{k.vpa, k.cuu, k.cud, k.cuu1, k.cud1}, glyphs_(GlyphTable(k)),
+        ff_blank_(k.page == nullptr || !k.page->growing()) {}
 
   void Run(bool only_changed) {
     if (s_.rows != f_.rows || s_.cols != f_.cols ||
@@ -172,9 +184,9 @@ class Encoder {
         // cell would scroll the screen: it is left as it is.
         if (k_.am && !k_.xenl && r == rows - 1 && c == cols - 1) break;
         const Cell want = f_.cells[static_cast<size_t>(i)];
-        if (BlankGlyph(want.ch) && TryErase(r, c)) continue;
+        if (BlankGlyph(want.ch, ff_blank_) && TryErase(r, c)) continue;
         MoveTo(r, c);
-        if (!(BlankGlyph(want.ch) && !Exact(i) && PenShowsBlank(want))) SetPen(want.attr);
+        if (!(BlankGlyph(want.ch, ff_blank_) && !Exact(i) && PenShowsBlank(want))) SetPen(want.attr);
         Put(i);
         ++c;
       }
@@ -192,13 +204,13 @@ class Encoder {
     const Cell w = Want(i), h = Shown(i);
     if (w == h) return false;
     if (Exact(i)) return true;
-    return !LooksAlike(w.ch, w.attr, h.ch, h.attr, k_.colours, k_.blink_shows);
+    return !LooksAlike(w.ch, w.attr, h.ch, h.attr, k_.colours, k_.blink_shows, ff_blank_);
   }
 
   // Whether a blank written in the current pen looks like `want`.
   bool PenShowsBlank(Cell want) const {
     return s_.pen >= 0 && LooksAlike(want.ch, static_cast<uint8_t>(s_.pen), want.ch, want.attr,
-                                     k_.colours, k_.blink_shows);
+                                     k_.colours, k_.blink_shows, ff_blank_);
   }
 
   // An unchanged cell that writing again in the current pen keeps right.
@@ -206,7 +218,7 @@ class Encoder {
     if (NeedsWrite(i) || s_.pen < 0) return false;
     const Cell w = Want(i);
     if (w.attr == s_.pen) return true;
-    return BlankGlyph(w.ch) && !Exact(i) && PenShowsBlank(w);
+    return BlankGlyph(w.ch, ff_blank_) && !Exact(i) && PenShowsBlank(w);
   }
 
   void Clear() {
@@ -229,7 +241,7 @@ class Encoder {
 
   void Put(int i) {
     const Cell w = Want(i);
-    const Glyph& g = GlyphOf(w.ch, k_.utf8);
+    const Glyph& g = glyphs_[w.ch];
     out_.append(g.bytes, g.len);
     Shown(i) = Cell{w.ch, static_cast<uint8_t>(s_.pen)};
     ++s_.col;  // == cols: after the last column, a wrap may be pending
@@ -269,7 +281,7 @@ class Encoder {
     size_t cost = 0;
     for (int c = from; c < to; ++c) {
       if (!Rewritable(base + c)) return have;
-      cost += GlyphOf(Want(base + c).ch, k_.utf8).len;
+      cost += glyphs_[Want(base + c).ch].len;
     }
     Consider(best, have, Step::kRewrite, n, cost);
     return have;
@@ -333,7 +345,7 @@ class Encoder {
         // The unchanged cells again, in the current pen.
         for (int c = m.from; c < m.to; ++c) {
           int i = row * f_.cols + c;
-          const Glyph& g = GlyphOf(Want(i).ch, k_.utf8);
+          const Glyph& g = glyphs_[Want(i).ch];
           out_.append(g.bytes, g.len);
           Shown(i) = Cell{Want(i).ch, static_cast<uint8_t>(s_.pen)};
         }
@@ -358,14 +370,14 @@ class Encoder {
     if (look.rev || look.ul || (!k_.bce && look.bg >= 0)) return false;
     // Where a blank shows blink, an erase must not be trusted to make one.
     if (k_.blink_shows && look.blink) return false;
-    if (!k_.bce && !LooksAlike(first.ch, first.attr, ' ', 0x07, k_.colours, k_.blink_shows))
+    if (!k_.bce && !LooksAlike(first.ch, first.attr, ' ', 0x07, k_.colours, k_.blink_shows, ff_blank_))
       return false;
     int end = col, last = col;
     while (end < cols) {
       int i = base + end;
       const Cell w = Want(i);
-      if (!BlankGlyph(w.ch) || Exact(i) ||
-          !LooksAlike(w.ch, w.attr, ' ', static_cast<uint8_t>(pen), k_.colours, k_.blink_shows))
+      if (!BlankGlyph(w.ch, ff_blank_) || Exact(i) ||
+          !LooksAlike(w.ch, w.attr, ' ', static_cast<uint8_t>(pen), k_.colours, k_.blink_shows, ff_blank_))
         break;
       if (NeedsWrite(i)) last = end;
       ++end;
@@ -401,6 +413,8 @@ class Encoder {
   std::string& out_;
   const Axis across_, down_;  // along a row, and down a column
   int cursor_index_ = -1;
+  const Glyph* glyphs_;  // by byte
+  const bool ff_blank_;  // 0xFF shows as a blank (code page 437)
 };
 
 }  // namespace

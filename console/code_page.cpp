@@ -61,6 +61,7 @@ std::unique_ptr<CodePage> CodePage::Cp437() {
     page->upper_[byte] = Cp437Upper(byte);
     page->lower_[byte] = Cp437Lower(byte);
     page->letter_[byte] = Cp437IsLetter(byte);
+    page->SetGlyph(byte, page->chars_[byte]);
   }
   return page;
 }
@@ -84,6 +85,12 @@ std::unique_ptr<CodePage> CodePage::Growing() {
     if (b >= 'a' && b <= 'z') page->upper_[byte] = static_cast<uint8_t>(b - 'a' + 'A');
     if (b >= 'A' && b <= 'Z') page->lower_[byte] = static_cast<uint8_t>(b - 'A' + 'a');
     page->letter_[byte] = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+  }
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    page->SetGlyph(byte, page->chars_[byte] != 0 ? page->chars_[byte]
+                         : b < 0x80            ? Cp437ToUnicode(byte)
+                                               : U'\uFFFD');
   }
   return page;
 }
@@ -112,8 +119,16 @@ std::optional<std::string> CodePage::RefusalOf(char32_t ch) const {
   return std::nullopt;
 }
 
+void CodePage::SetGlyph(uint8_t byte, char32_t ch) {
+  Glyph& g = glyphs_[byte];
+  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(ch),
+                                      reinterpret_cast<utf8proc_uint8_t*>(g.bytes));
+  g.len = static_cast<uint8_t>(n);
+}
+
 void CodePage::Assign(uint8_t byte, char32_t ch) {
   chars_[byte] = ch;
+  SetGlyph(byte, ch);
   bytes_[ch] = byte;
   letter_[byte] = IsLetterCategory(utf8proc_category(static_cast<utf8proc_int32_t>(ch)));
 }
@@ -184,6 +199,32 @@ std::optional<std::string> CodePage::FromUtf8(std::string_view text, std::string
     out.push_back(static_cast<char>(*byte));
   }
   std::free(nfc);
+  return out;
+}
+
+std::string CodePage::ForScreen(std::string_view text) const {
+  std::string out;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  utf8proc_ssize_t i = 0;
+  const auto n = static_cast<utf8proc_ssize_t>(text.size());
+  while (i < n) {
+    utf8proc_int32_t cp = 0;
+    const utf8proc_ssize_t len = utf8proc_iterate(p + i, n - i, &cp);
+    if (len <= 0) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    i += len;
+    if (auto byte = Find(static_cast<char32_t>(cp))) {
+      out.push_back(static_cast<char>(*byte));
+    } else {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+      out += buf;
+    }
+  }
   return out;
 }
 

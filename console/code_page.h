@@ -73,18 +73,39 @@ class CodePage {
   // itself below 0x80 and as U+FFFD above.
   std::string ToUtf8(std::string_view bytes) const;
 
+  // UTF-8 text (a message) in this page's bytes, for the screen, the page
+  // unchanged: each character by the byte it has, one it lacks by its code
+  // point ("U+1F600"), an invalid byte as "?".
+  std::string ForScreen(std::string_view text) const;
+
+  // What the terminal shows for a byte, as UTF-8 (at most 4 bytes): its
+  // character.  A byte that stands for none shows as on the PC below 0x20
+  // and at 0x7F (the engine's mask bullet and a control typed into a field
+  // must show as something), as a blank at 0x00 and as U+FFFD above 0x7F.
+  struct Glyph {
+    char bytes[4];
+    uint8_t len;
+  };
+  const Glyph& ScreenGlyph(uint8_t byte) const { return glyphs_[byte]; }
+  // Whether a byte shows as an empty cell: 0x00 and the space, and on code
+  // page 437 also 0xFF (its no-break space), which a growing page may give
+  // to a letter.
+  bool ShowsBlank(uint8_t byte) const { return byte == 0x00 || byte == 0x20 || (byte == 0xFF && !growing_); }
+
   // How many bytes a growing page has left for new characters.
   int FreeBytes() const { return 0x100 - next_free_; }
 
  private:
   CodePage() = default;
   void Assign(uint8_t byte, char32_t ch);
+  void SetGlyph(uint8_t byte, char32_t ch);
   std::optional<std::string> RefusalOf(char32_t ch) const;
 
   bool growing_ = false;
   std::array<char32_t, 256> chars_{};
   std::array<uint8_t, 256> upper_{}, lower_{};
   std::bitset<256> letter_;
+  std::array<Glyph, 256> glyphs_{};
   std::unordered_map<char32_t, uint8_t> bytes_;  // the characters' bytes, beyond ASCII
   int next_free_ = 0x100;                        // a growing page's next free byte
 };

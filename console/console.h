@@ -32,6 +32,11 @@ std::shared_ptr<CodePage> Cp437Page();
 
 using KeyWord = uint16_t;  // scan code high byte, character low byte
 
+// The key word of a typed character the console's page refuses (see
+// Console::RefusedCharacter): an extended key no keyboard has, so a key
+// table never binds it and an editor takes it for no command.
+constexpr KeyWord kRefusedCharKey = 0xFE00;
+
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
@@ -195,6 +200,14 @@ class Console {
     void (*leave)() = nullptr;
   };
   virtual void SetNoticeExit(const NoticeExit& /*way_out*/) {}
+
+  // --- A typed character the page refuses.  On a growing page (a character
+  // of two columns or none, or one too many) the program gets the key word
+  // kRefusedCharKey, and RefusedCharacter() then says why in the page's
+  // bytes, until the next key is read, so that the program shows it where it
+  // shows its messages.  Code page 437 refuses what it lacks itself (the
+  // bell and ShowRefusal); the program never sees it.
+  virtual std::string_view RefusedCharacter() const { return {}; }
 
   // --- Code page: what each byte of the grid stands for.  The console turns
   // cells into the terminal's characters and typed characters into bytes

@@ -47,6 +47,13 @@ std::string Centre(std::string_view s, int width) {
 
 GridConsole::GridConsole() { cells_.fill(Cell{' ', 0x07}); }
 
+void GridConsole::KeyTaken(KeyWord key, std::string_view refused) {
+  refusal_.clear();
+  exit_matched_ = 0;
+  if (key == kRefusedCharKey) refused_ = Page().ForScreen(refused);
+  else refused_.clear();
+}
+
 void GridConsole::Put(int row, int col, uint8_t ch, uint8_t attr) {
   if (!OnScreen(row, col)) return;
   Cell& c = cells_[(row - 1) * kCols + (col - 1)];

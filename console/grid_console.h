@@ -55,6 +55,7 @@ class GridConsole : public Console {
   void StatusChanged() override { status_stale_ = status_source_ != nullptr; }
   void ShowRefusal(std::string_view reason) override { refusal_.assign(reason); }
   std::string StatusLineText() const override;
+  std::string_view RefusedCharacter() const override { return refused_; }
   bool HasStatusLine() const override { return ScreenLayout::HasStatusRow(term_rows_, term_cols_); }
   void SetNoticeExit(const NoticeExit& way_out) override;
 
@@ -101,11 +102,9 @@ class GridConsole : public Console {
   // key, which is dropped.
   bool NoticeWayOutKey(KeyWord k);
   [[noreturn]] void LeaveFromNotice();
-  // A key has been handed to the program: a refusal shown ends.
-  void KeyTaken() {
-    refusal_.clear();
-    exit_matched_ = 0;
-  }
+  // A key has been handed to the program: a refusal shown ends.  For
+  // kRefusedCharKey, `refused` is the page's reason (UTF-8).
+  void KeyTaken(KeyWord key = 0, std::string_view refused = {});
   // A typed character that code page 437 lacks is refused as a refused key
   // is: the bell and the reason; the program never sees it.
   void RefuseUnstorable() {
@@ -135,6 +134,7 @@ class GridConsole : public Console {
   const std::string& ProgramStatus() const;
   mutable std::string status_;
   std::string refusal_;
+  std::string refused_;  // why the last key read was kRefusedCharKey, in page bytes
   StatusSource status_source_ = nullptr;
   mutable bool status_stale_ = false;
   KeyWord exit_keys_[2] = {0, 0};

@@ -61,25 +61,35 @@ DecodedInput KeyInput(KeyWord w) {
 }
 
 // A typed character by its code point: its key, or kUnstorable for a
-// printable one code page 437 lacks (controls, C1 controls, surrogates and
-// the private use planes' key codes are no characters: ignored).
-DecodedInput TextInput(char32_t cp) {
-  KeyWord w = CharWord(cp);
+// printable one the page lacks (controls, C1 controls, surrogates and the
+// private use planes' key codes are no characters: ignored).  Code page 437
+// (no page given) is looked up as the PC's keyboard has it; a growing page
+// takes a byte for a character it has not met, or says why it cannot.
+DecodedInput TextInput(char32_t cp, CodePage* page) {
+  const bool growing = page != nullptr && page->growing();
+  KeyWord w = growing && cp >= 0x80 ? kNone : CharWord(cp);
   if (w != kNone) return KeyInput(w);
   DecodedInput d;
   const bool printable = cp >= 0xA0 && !(cp >= 0xD800 && cp <= 0xDFFF) &&
                          !(cp >= 0xE000 && cp <= 0xF8FF) && cp <= 0x10FFFF;
+  if (printable && growing) {
+    if (std::optional<uint8_t> byte = page->Take(cp, &d.reason)) return KeyInput(CharKey(*byte));
+  }
   d.kind = printable ? DecodedInput::kUnstorable : DecodedInput::kIgnored;
   return d;
 }
 
 // A key reported by code point and modifiers (CSI-u, modifyOtherKeys): as
-// CodepointWord says, except that a character code page 437 lacks, typed
-// with at most Shift, is refused rather than dropped.
-DecodedInput CodepointInput(int code, int shifted, Mods m) {
+// CodepointWord says, except that a character the page lacks, typed with at
+// most Shift, is refused rather than dropped, and that on a growing page
+// every character beyond ASCII is the page's.
+DecodedInput CodepointInput(int code, int shifted, Mods m, CodePage* page) {
+  const bool text = !m.alt && !m.ctrl && code >= 0xA0 && code <= 0x10FFFF;
+  if (text && page != nullptr && page->growing())
+    return TextInput(static_cast<char32_t>(m.shift && shifted > 0 ? shifted : code), page);
   KeyWord w = CodepointWord(code, shifted, m);
-  if (w != kNone || m.alt || m.ctrl || code < 0xA0 || code > 0x10FFFF) return KeyInput(w);
-  return TextInput(static_cast<char32_t>(m.shift && shifted > 0 ? shifted : code));
+  if (w != kNone || !text) return KeyInput(w);
+  return TextInput(static_cast<char32_t>(m.shift && shifted > 0 ? shifted : code), page);
 }
 
 DecodedInput Ignored() {
@@ -117,7 +127,7 @@ Unit Make(size_t n, DecodedInput d) { return Unit{n, std::move(d)}; }
 Unit ParseText(std::string_view b, bool final, const DecoderOptions& o) {
   uint8_t lead = static_cast<uint8_t>(b[0]);
   if (lead < 0x80) return Make(1, KeyInput(CharWord(lead)));
-  if (!o.utf8) return Make(1, TextInput(lead));
+  if (!o.utf8) return Make(1, TextInput(lead, o.page));
   size_t need;
   char32_t cp;
   if (lead >= 0xC2 && lead <= 0xDF) { need = 2; cp = lead & 0x1F; }
@@ -139,11 +149,11 @@ Unit ParseText(std::string_view b, bool final, const DecoderOptions& o) {
     if (c < lo || c > hi) return Make(i, Ignored());
     cp = cp << 6 | (c & 0x3F);
   }
-  return Make(need, TextInput(cp));
+  return Make(need, TextInput(cp, o.page));
 }
 
 DecodedInput InterpretCsi(uint8_t prefix, const Params& p, std::string_view inter,
-                          uint8_t final) {
+                          uint8_t final, CodePage* page) {
   if (prefix == '?') {
     if (final == 'u' && inter.empty()) return Marker(DecodedInput::kKittyFlags, Param(p, 0, 0, 0));
     if (final == 'c') return Marker(DecodedInput::kDeviceAttributes);
@@ -158,9 +168,9 @@ DecodedInput InterpretCsi(uint8_t prefix, const Params& p, std::string_view inte
   switch (final) {
     case 'u':
       if (first < 0) return Ignored();
-      return CodepointInput(first, Param(p, 0, 1), m);
+      return CodepointInput(first, Param(p, 0, 1), m, page);
     case '~':
-      if (first == 27) return CodepointInput(Param(p, 2, 0, 0), -1, m);
+      if (first == 27) return CodepointInput(Param(p, 2, 0, 0), -1, m, page);
       if (first == 200) return Marker(DecodedInput::kPasteBegin);
       if (first == 201) return Ignored();  // a paste end outside a paste
       return KeyInput(TildeWord(first, m));
@@ -187,7 +197,7 @@ DecodedInput InterpretCsi(uint8_t prefix, const Params& p, std::string_view inte
 }
 
 // ESC [ ... at the start of `b`.
-Unit ParseCsi(std::string_view b, bool final, uint8_t& overflow) {
+Unit ParseCsi(std::string_view b, bool final, uint8_t& overflow, CodePage* page) {
   if (b.size() == 2) return final ? Make(2, KeyInput(AltWord('['))) : Incomplete();
   if (b[2] == '[') {
     // The Linux console's F1-F5: ESC [ [ A..E.
@@ -213,7 +223,7 @@ Unit ParseCsi(std::string_view b, bool final, uint8_t& overflow) {
   // its bytes were read.
   if (i < end && b[i] == '$' && prefix == 0 && params_end > params_begin) {
     Params p = ParseParams(b.substr(params_begin, params_end - params_begin));
-    return Make(i + 1, InterpretCsi(0, p, {}, '$'));
+    return Make(i + 1, InterpretCsi(0, p, {}, '$', page));
   }
   while (i < end) {
     uint8_t c = static_cast<uint8_t>(b[i]);
@@ -228,7 +238,7 @@ Unit ParseCsi(std::string_view b, bool final, uint8_t& overflow) {
   uint8_t c = static_cast<uint8_t>(b[i]);
   if (c < 0x40 || c > 0x7E) return Make(i, Ignored());  // broken off: reread that byte
   Params p = ParseParams(b.substr(params_begin, params_end - params_begin));
-  return Make(i + 1, InterpretCsi(prefix, p, b.substr(params_end, i - params_end), c));
+  return Make(i + 1, InterpretCsi(prefix, p, b.substr(params_end, i - params_end), c, page));
 }
 
 // ESC O ... at the start of `b`: cursor and F1-F4 keys in application mode,
@@ -346,7 +356,7 @@ Unit ParseGround(std::string_view b, bool final, const DecoderOptions& o, uint8_
   if (b.size() == 1) return final ? Make(1, KeyInput(pckey::kEsc)) : Incomplete();
   uint8_t b1 = static_cast<uint8_t>(b[1]);
   switch (b1) {
-    case '[': return ParseCsi(b, final, overflow);
+    case '[': return ParseCsi(b, final, overflow, o.page);
     case 'O': return ParseSs3(b, final);
     case kEscByte: return Make(1, KeyInput(pckey::kEsc));  // Esc Esc: two Escs
     case 'P': case ']': case '_': case '^': case 'X': return ParseString(b, final, overflow);

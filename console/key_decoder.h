@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "code_page.h"
 #include "console.h"
 
 namespace bfentry::con {
@@ -69,7 +70,8 @@ struct DecodedInput {
     kPasteBegin,        // bracketed paste started / ended
     kPasteEnd,
     kIgnored,           // an unknown sequence, a reply, or a character dropped
-    kUnstorable,        // a typed character that code page 437 lacks (Ł, €, emoji)
+    kUnstorable,        // a typed character the page lacks (on code page 437: Ł, €,
+                        // emoji) or refuses (a growing page: `reason` says why)
     kDropped,           // the first of a burst dropped as the rest of a cut paste
   };
   Kind kind = kKey;
@@ -77,6 +79,7 @@ struct DecodedInput {
   bool pasted = false;  // a key between kPasteBegin and kPasteEnd (set by the console)
   int value = 0;
   std::string bytes;  // the bytes that made this input
+  std::string reason;  // kUnstorable on a growing page: why, naming the character (UTF-8)
 };
 
 struct DecoderOptions {
@@ -92,6 +95,9 @@ struct DecoderOptions {
   // sends a paste's bytes far closer together; people do not type keys
   // this close.
   int key_gap_ms = 30;
+  // The page typed characters become bytes through (a growing page takes
+  // a byte for each new one); null: code page 437.  The caller keeps it.
+  CodePage* page = nullptr;
 };
 
 class KeyDecoder {

@@ -2,6 +2,10 @@
 #include "console/memory_console.h"
 
 #include <cstdlib>
+#include <optional>
+
+#include "console/code_page.h"
+#include "console/cp437.h"
 
 namespace bfentry::con {
 
@@ -24,6 +28,21 @@ KeyWord CharKey(uint8_t ch) {
 
 void MemoryConsole::Type(std::string_view text) {
   for (char c : text) PushKey(CharKey(static_cast<uint8_t>(c)));
+}
+
+void MemoryConsole::TypeUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const std::optional<char32_t> cp = DecodeUtf8(text, i);
+    if (!cp) {
+      ++i;
+      continue;
+    }
+    std::string why;
+    if (std::optional<uint8_t> byte = Page().Take(*cp, &why)) PushKey(CharKey(*byte));
+    else if (Page().growing()) keys_.push_back({kRefusedCharKey, false, 0, 0, false, why});
+    else PushUnstorable();
+  }
 }
 
 void MemoryConsole::Paste(std::string_view text) {
@@ -67,7 +86,7 @@ KeyWord MemoryConsole::ReadKey() {
   ScriptedKey k = keys_.front();
   keys_.pop_front();
   last_pasted_ = k.pasted;
-  KeyTaken();
+  KeyTaken(k.key, k.reason);
   return k.key;
 }
 

@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -62,6 +63,10 @@ class MemoryConsole : public GridConsole {
 
   // Plain characters typed as keys with their US scan codes.
   void Type(std::string_view text);
+  // UTF-8 text typed a character at a time, through the console's page as
+  // a terminal's keys come: each character its byte's key, or refused as
+  // the page refuses it (kRefusedCharKey on a growing page).
+  void TypeUtf8(std::string_view text);
   // The same characters as a paste brings them (LastKeyPasted is true).
   void Paste(std::string_view text);
   size_t PendingKeys() const { return keys_.size(); }  // resizes and refused characters included
@@ -104,6 +109,7 @@ class MemoryConsole : public GridConsole {
     bool pasted;
     int rows = 0, cols = 0;  // a resize instead of a key, when rows > 0
     bool unstorable = false;  // a character the console refuses instead of a key
+    std::string reason = {};  // kRefusedCharKey's
   };
   // Takes resizes, refused characters and keys the hidden form must not
   // get off the front.

@@ -174,6 +174,7 @@ bool UnixTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
   opts.backspace = TermCap("kbs") == "\b" ? 0x08 : 0x7F;
   opts.esc_delay_ms = EscDelayFromEnv();
   opts.utf8 = utf8_;
+  opts.page = &Page();
   decoder_.set_options(opts);
 
   if (!MakeWakePipe(error)) return false;
@@ -268,6 +269,16 @@ std::unique_ptr<TerminalConsole> OpenTerminal(std::string& error) {
 
 std::unique_ptr<GridConsole> OpenTerminalConsole(std::string& error) {
   return OpenTerminal(error);
+}
+
+void term::UnixTerminal::PageChanged() {
+  caps_.page = &Page();
+  DecoderOptions opts = decoder_.options();
+  opts.page = &Page();
+  decoder_.set_options(opts);
+  // What the terminal shows was encoded through the old page: the next
+  // flush draws every cell again.
+  screen_.Forget();
 }
 
 }  // namespace bfentry::con

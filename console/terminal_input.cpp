@@ -135,6 +135,12 @@ void UnixTerminal::HandleInputs() {
     } else {
       if (d.kind == DecodedInput::kPasteBegin) pasting_ = true;
       if (d.kind == DecodedInput::kPasteEnd) pasting_ = false;
+      // A character a growing page refuses reaches the program, which shows
+      // the page's reason among its messages.
+      if (d.kind == DecodedInput::kUnstorable && !d.reason.empty()) {
+        d.kind = DecodedInput::kKey;
+        d.key = kRefusedCharKey;
+      }
       if (d.kind == DecodedInput::kKey) d.pasted = pasting_;
       inputs_.push_back(std::move(d));
     }
@@ -177,8 +183,8 @@ KeyWord UnixTerminal::ReadKey() {
   WaitForInput();
   KeyWord k = inputs_.front().key;
   last_pasted_ = inputs_.front().pasted;
+  KeyTaken(k, inputs_.front().reason);
   inputs_.pop_front();
-  KeyTaken();
   if (k == pckey::kBreak && BreakCheck()) {
     // Break checking on: Ctrl-Break stops the program, as an interrupt.
     RestoreFromSignal();
@@ -207,7 +213,7 @@ DecodedInput UnixTerminal::ReadInput() {
   }
   DecodedInput d = std::move(inputs_.front());
   inputs_.pop_front();
-  if (d.kind == DecodedInput::kKey) KeyTaken();
+  if (d.kind == DecodedInput::kKey) KeyTaken(d.key, d.reason);
   return d;
 }
 

@@ -132,6 +132,10 @@ class UnixTerminal final : public TerminalConsole {
 
   void Shutdown(bool reprint);
 
+ protected:
+  // Cells are encoded and typed characters decoded through the new page.
+  void PageChanged() override;
+
  private:
   // --- modes
   // raw_ from the original settings.

@@ -87,6 +87,7 @@ bool UnixTerminal::StartOutput(const char* term, std::string& error) {
   // cost each typed character and each Tab are not spent: VTE and alacritty
   // colour the cursor so too by default, xterm, tmux and kitty do not.)
   caps_.exact_cursor_cell = std::strcmp(term, "linux") == 0;
+  caps_.page = &Page();
   // NO_COLOR (set and not empty, as no-color.org has it): the screen shows
   // as on a terminal without colour.
   if (const char* no_colour = std::getenv("NO_COLOR"); no_colour && *no_colour) caps_.colours = 0;
@@ -219,8 +220,15 @@ void UnixTerminal::ReprintGrid() {
         out += SgrFor(cell.attr, colours_);
         attr = cell.attr;
       }
-      if (utf8_) out += Utf8(Cp437ToUnicode(cell.ch));
-      else out += Cp437AsciiFallback(cell.ch);
+      if (!Page().growing()) {
+        if (utf8_) out += Utf8(Cp437ToUnicode(cell.ch));
+        else out += Cp437AsciiFallback(cell.ch);
+      } else if (utf8_) {
+        const CodePage::Glyph& g = Page().ScreenGlyph(cell.ch);
+        out.append(g.bytes, g.len);
+      } else {
+        out += cell.ch >= 0x20 && cell.ch < 0x7F ? static_cast<char>(cell.ch) : '?';
+      }
     }
     if (attr >= 0) out += "\x1b[0m";
     out += "\r\n";

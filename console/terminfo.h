@@ -14,6 +14,8 @@
 
 namespace bfentry::con {
 
+class CodePage;
+
 // One parameterised capability (up to two parameters).
 struct ParamCap {
   std::string text;  // the terminfo string; empty when the terminal lacks it
@@ -71,6 +73,9 @@ struct TermCaps {
   // The terminal colours its cursor with the foreground of the cell under
   // it (the Linux console): that cell must be shown exactly.
   bool exact_cursor_cell = false;
+  // The code page the cells' bytes are in (the console's, which outlives
+  // the encoding); null: code page 437.
+  const CodePage* page = nullptr;
 };
 
 // The rest of the entry the terminal backend uses.

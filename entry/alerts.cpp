@@ -19,4 +19,10 @@ void ReportError(EntryScreen& screen, uint8_t number, const PStr& message) {
   else Beep();
 }
 
+bool ReportRefusedCharacter(EntryScreen& screen, uint16_t key) {
+  if (key != con::kRefusedCharKey) return false;
+  ReportError(screen, kErrIllegalChar, PStr(con::Get().RefusedCharacter()));
+  return true;
+}
+
 }  // namespace bfentry::entry

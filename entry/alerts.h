@@ -35,4 +35,10 @@ void Beep();
 // the caller carries on.
 void ReportError(EntryScreen& screen, uint8_t number, const PStr& message);
 
+// A key that brought a character the console's page refuses
+// (con::kRefusedCharKey) is reported as error kErrIllegalChar with the
+// console's reason as its message; true when `key` was one.  An editor
+// calls it for a key that is no command, before it refuses the key.
+bool ReportRefusedCharacter(EntryScreen& screen, uint16_t key);
+
 }  // namespace bfentry::entry

@@ -315,7 +315,7 @@ uint8_t NumberEditor::Run() {
 
     switch (Cmd()) {
       case cmdNone:
-        Refuse();
+        if (!ReportRefusedCharacter(screen_, key)) Refuse();
         break;
       case cmdChar: {
         uint8_t ch = static_cast<uint8_t>(key & 0xFF);

@@ -162,7 +162,9 @@ class StringEditor {
 
   void Execute() {
     switch (Cmd()) {
-      case cmdNone: Refuse(); break;
+      case cmdNone:
+        if (!ReportRefusedCharacter(screen_, key_)) Refuse();
+        break;
       case cmdChar: EnterChar(static_cast<uint8_t>(key_ & 0xFF)); break;
       case cmdRestore: Prepare(); HomeOrEnd(); break;
       case cmdQuit: Prepare(); HomeOrEnd(); done_ = true; break;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/code_page.h"
 #include "fuzz/cell_encoder_harness.h"
 #include "support/fuzz_inputs.h"
 
@@ -147,6 +148,33 @@ TEST(CellEncoder, WithoutColourFieldsAreUnderlinedAndTheEditedOneReversed) {
   EXPECT_NE(bytes.find("4mab        "), std::string::npos) << Printable(bytes);
   for (int p : SgrParams(bytes)) EXPECT_TRUE(p < 30 || p > 49) << p << " in " << Printable(bytes);
   EXPECT_EQ(shown.cells, f.cells);
+}
+
+// Through a growing page the cells' bytes come out as the page's
+// characters, on a terminal without UTF-8 as "?" beyond ASCII; its 0xFF
+// is a character like any other, not code page 437's blank.
+TEST(CellEncoder, AGrowingPagesBytesShowAsItsCharacters) {
+  auto page = bfentry::con::CodePage::Growing();
+  const std::string lodz = *page->FromUtf8("Łódź");
+  for (char32_t ch = U'\u0100'; page->FreeBytes() > 0; ++ch) page->Take(ch);
+  const char32_t last = page->ToUnicode(0xFF);
+  ASSERT_NE(last, 0u);
+  std::string last_utf8 = page->ToUtf8("\xFF");
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+    bfentry::con::TermCaps caps = *cell_encoder_harness::Caps(0, utf8);
+    caps.page = page.get();
+    Frame f = Blank();
+    Text(f, 2, 5, lodz, 0x07);
+    Text(f, 3, 5, "\xFF", 0x07);
+    bfentry::con::TermScreen shown;
+    std::string bytes;
+    bfentry::con::EncodeFrame(caps, f, shown, bytes);
+    EXPECT_NE(bytes.find(utf8 ? "Łódź" : "??d?"), std::string::npos) << Printable(bytes);
+    if (utf8) EXPECT_NE(bytes.find(last_utf8), std::string::npos) << Printable(bytes);
+    else EXPECT_EQ(bytes.find("Łódź"), std::string::npos);
+    EXPECT_EQ(shown.cells, f.cells);
+  }
 }
 
 TEST(CellEncoder, LinuxConsoleGetsTheExactCellUnderTheCursor) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/code_page.h"
+
 namespace {
 
 using bfentry::con::DecodedInput;
@@ -247,6 +249,51 @@ TEST(KeyDecoder, CharactersCodePage437LacksAreReportedNotDropped) {
     ASSERT_EQ(in.size(), 2u);
     EXPECT_EQ(in[0].kind, c.kind);
     EXPECT_EQ(in[0].bytes, c.bytes);
+    EXPECT_EQ(in[1].key, 0x2C5A);
+  }
+}
+
+// On a growing page a typed character becomes the byte the page gives it,
+// in every encoding a terminal may type it in, even one code page 437 has
+// (é is not 0x82 there); what the page refuses comes with its reason.
+TEST(KeyDecoder, AGrowingPageTakesTypedCharactersOrSaysWhyNot) {
+  auto page = bfentry::con::CodePage::Growing();
+  DecoderOptions o;
+  o.page = page.get();
+  DecoderOptions latin1 = o;
+  latin1.utf8 = false;
+  const struct {
+    const char* what;
+    std::string bytes;
+    DecoderOptions options;
+    bfentry::con::KeyWord key;  // 0: refused
+    std::string reason;
+  } cases[] = {
+      {"UTF-8 \u0142 takes the first free byte", "\xc5\x82", o, 0x0080, ""},
+      {"its capital came with it", "\xc5\x81", o, 0x0081, ""},
+      {"CSI-u \u0142 again", "\x1b[322u", o, 0x0080, ""},
+      {"UTF-8 \u00e9, not code page 437's byte", "\xc3\xa9", o, 0x0082, ""},
+      {"modifyOtherKeys shifted \u00e9 is its capital", "\x1b[27;2;201~", o, 0x0083, ""},
+      {"Latin-1 \u00f1", "\xf1", latin1, 0x0084, ""},
+      {"ASCII is ASCII", "a", o, 0x1E61, ""},
+      {"an emoji", "\xf0\x9f\x98\x80", o, 0,
+       "\U0001F600 takes two columns; this field holds one character a column"},
+      {"a wide character", "\xe4\xb8\xad", o, 0,
+       "\u4E2D takes two columns; this field holds one character a column"},
+      {"a combining mark", "\xcc\x81", o, 0,
+       "U+0301 takes no column of its own; this field holds one character a column"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + Show(c.bytes));
+    auto in = bfentry::con::DecodeAll(c.bytes + "Z", c.options);
+    ASSERT_EQ(in.size(), 2u);
+    if (c.key != 0) {
+      EXPECT_EQ(in[0].kind, DecodedInput::kKey);
+      EXPECT_EQ(in[0].key, c.key);
+    } else {
+      EXPECT_EQ(in[0].kind, DecodedInput::kUnstorable);
+      EXPECT_EQ(in[0].reason, c.reason);
+    }
     EXPECT_EQ(in[1].key, 0x2C5A);
   }
 }

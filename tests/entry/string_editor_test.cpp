@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/code_page.h"
 #include "entry/alerts.h"
 #include "entry/decimal_align.h"
 #include "entry/key_tables.h"
@@ -473,6 +474,28 @@ TEST_F(StringEditorCheckTest, BadCharacterIsReportedAndStaysForCorrection) {
   EXPECT_EQ(Text(f), "15-78");
   EXPECT_TRUE(Modified(f));
   EXPECT_EQ(Beeps(), 0u);  // the hook reports instead of the beep
+}
+
+// A character the console's growing page refuses reaches the editor, which
+// reports the page's reason through the hook (the character named by its
+// code point, as the page cannot show it) and goes on; with no hook, the beep.
+TEST_F(StringEditorCheckTest, CharacterThePageRefusesIsReportedWithItsReason) {
+  console.SetPage(bfentry::con::CodePage::Growing());
+  EntryField& f = Field("XXXX", "", 0);
+  console.TypeUtf8("\u0142\U0001F600z");
+  EXPECT_EQ(Edit(f, "{Enter}"), cmdEnter);
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(log.errors[0],
+            (std::pair<int, std::string>{
+                kErrIllegalChar, "U+1F600 takes two columns; this field holds one character a column"}));
+  EXPECT_EQ(console.Page().ToUtf8(Text(f)), "\u0142z  ");
+  EXPECT_EQ(Beeps(), 0u);
+
+  screen.ErrorHook = nullptr;
+  console.TypeUtf8("\u0301");
+  EXPECT_EQ(Edit(f, "{Enter}"), cmdEnter);
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_EQ(log.errors.size(), 1u);
 }
 
 TEST_F(StringEditorCheckTest, BadCharacterWithoutHookBeepsEvenWithoutBeepOnError) {
