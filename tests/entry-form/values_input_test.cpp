@@ -6,15 +6,14 @@
 namespace entry_form {
 namespace {
 
-Description Dates(std::string_view value_line) {
-  std::string text = R"(
+Description Dates() {
+  const std::string text = R"(
 [[field]]
 name = "born"
 date = "DD/MM/YYYY"
 min = "01/01/1900"
 max = "31/12/2099"
 )";
-  text += value_line;
   std::string error;
   std::optional<Description> d = ReadDescription(text, "f.toml", error);
   EXPECT_TRUE(d) << error;
@@ -24,7 +23,7 @@ max = "31/12/2099"
 // A start value for a date field is a real day within the bounds, or
 // blank; the refusal quotes it as given.
 TEST(StartValueTest, DateFieldsTakeOnlyRealDaysWithinTheirBounds) {
-  const Description d = Dates("");
+  const Description d = Dates();
   const struct {
     std::string given, why;
   } cases[] = {
@@ -42,13 +41,6 @@ TEST(StartValueTest, DateFieldsTakeOnlyRealDaysWithinTheirBounds) {
     EXPECT_EQ(SetValue(d, "born", c.given, initial), c.why) << c.given;
     EXPECT_EQ(initial[0], c.why.empty() ? c.given : "unchanged") << c.given;
   }
-}
-
-TEST(StartValueTest, TheDescriptionsOwnDateValueIsCheckedToo) {
-  EXPECT_EQ(DescriptionValueRefusal(Dates("value = \"01/01/2000\"\n")), "");
-  EXPECT_EQ(DescriptionValueRefusal(Dates("")), "");
-  EXPECT_EQ(DescriptionValueRefusal(Dates("value = \"30/02/2000\"\n")),
-            "field 'born': 'value' 30/02/2000 is not a date (DD/MM/YYYY)");
 }
 
 }  // namespace

@@ -393,6 +393,10 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
     Fail(max_entry->second->source(),
          "'max' (" + bfentry::entry::FormatDate(*f.latest, *f.date) + ") is before 'min' (" +
              bfentry::entry::FormatDate(*f.earliest, *f.date) + ")");
+  // A blank start value is left to 'required', as a blank typed one is.
+  if (f.date && value_node && f.value.find_first_not_of(' ') != std::string::npos)
+    if (const auto why = bfentry::entry::DateRefusal(f.value, *f.date, f.earliest, f.latest))
+      Fail(value_node->source(), "field " + Quoted(f.name) + ": 'value' " + Cp437ToUtf8(*why));
 
   if (value_node && f.value.size() > f.picture.size())
     Fail(value_node->source(), "'value' is " + std::to_string(f.value.size()) +

@@ -253,8 +253,6 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> initial;
   for (const entry_form::FieldSpec& f : d->fields) initial.push_back(entry_form::LaidIntoPicture(f, f.value));
-  if (const std::string why = entry_form::DescriptionValueRefusal(*d); !why.empty())
-    return Refuse(entry_form::InputName(o.file) + ": " + why);
   if (!o.values_from.empty()) {
     const std::optional<std::string> text =
         entry_form::ReadInput(o.values_from, entry_form::InputKind::kFileOrPipe, error);

@@ -134,11 +134,4 @@ std::string SetValue(const Description& d, const std::string& name, const std::s
   return "";
 }
 
-std::string DescriptionValueRefusal(const Description& d) {
-  for (const FieldSpec& f : d.fields)
-    if (const std::string why = DateCheck(f, f.value, LaidIntoPicture(f, f.value)); !why.empty())
-      return "field '" + f.name + "': 'value' " + Cp437ToUtf8(why);
-  return "";
-}
-
 }  // namespace entry_form

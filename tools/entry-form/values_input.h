@@ -34,9 +34,4 @@ std::optional<NamedValues> ParseValues(std::string_view text, std::string_view s
 std::string SetValue(const Description& d, const std::string& name, const std::string& utf8,
                      std::vector<std::string>& initial);
 
-// Why one of the description's own values cannot start its field, as
-// SetValue would refuse it there (the reader takes any value its picture
-// has room for): "" or one line "field 'NAME': why not", for the first.
-std::string DescriptionValueRefusal(const Description& d);
-
 }  // namespace entry_form
