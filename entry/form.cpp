@@ -154,7 +154,7 @@ struct Form::Impl {
   // until the user has got past it.
   static void AfterEdit(entry::EntryScreen&) {
     Impl& f = *running;
-    if (!f.on_error) f.ShowLine(f.style.error_row, "", f.style.colours.prompt);
+    f.ShowLine(f.style.error_row, "", f.style.colours.prompt);
   }
 
   // The help index of a field is its place in the form plus one.
@@ -304,9 +304,8 @@ void Form::Impl::Build(entry::EntryScreen& screen) const {
     added.SelFieldAttr = style.colours.selected;
     added.CtrlAttr = style.colours.control;
     added.SkipPromptAttr = added.SkipFieldAttr = style.colours.skipped;
-    // A masked value is a secret: its blanks are part of it.
-    if (s.masked)
-      added.Options = static_cast<uint16_t>((added.Options | entry::foMasked) & ~entry::foTrim);
+    SetOption(added.Options, entry::foMasked, s.masked);
+    SetOption(added.Options, entry::foTrim, s.trim);
     SetOption(added.Options, entry::foProtected, s.protect);
     SetOption(added.Options, entry::foSkip, s.skip);
     added.PadChar = static_cast<uint8_t>(s.pad);
@@ -390,6 +389,11 @@ Outcome Form::Run(bool read_only) {
     case entry::cmdNone: return Outcome::kNothingToEdit;
     default: return Outcome::kUserKey;
   }
+}
+
+void Form::ShowMessage(int row, std::string_view utf8, uint8_t attr) const {
+  if (!impl_) Refuse("the form was moved from");
+  impl_->ShowLine(row, PageOrRefuse(utf8, "the message"), attr);
 }
 
 int Form::command() const { return impl_ ? impl_->command : 0; }

@@ -80,6 +80,7 @@ struct FieldSpec {
   bool protect = false;   // shown, never changed; Enter on it ends Run() (kUserKey 0)
   bool skip = false;      // shown, never current
   bool clear_first = false;  // the first character typed replaces the value
+  bool trim = true;       // leading and trailing blanks go as the user leaves the field
   char pad = ' ';         // shown in the field's free cells
   std::string help{};       // UTF-8, shown on the help row by F1
   int error_number = 100;  // given to OnError's hook with validate's message
@@ -116,7 +117,9 @@ struct FormStyle {
   int first_row = 3, prompt_col = 2;
   int prompt_gap = 2;  // columns between the longest prompt and computed field columns
   // Rows (1-based) of the error and help messages, written from
-  // message_col to the end of the row; 0 shows none there.
+  // message_col to the end of the row; 0 shows none there.  The error row
+  // is blanked after every edit the form accepts, with an on_error hook
+  // too, so an error stays in view exactly until the user has got past it.
   int error_row = 24, help_row = 25, message_col = 2;
 };
 
@@ -161,6 +164,14 @@ class Form {
   void OnKey(std::function<std::optional<KeyCode>(KeyCode key)> hook);
   void OnHelp(std::function<void(const std::string& field)> hook);
   void OnError(std::function<void(int number, const std::string& message)> hook);
+
+  // Writes `utf8` on `row` as the form writes its messages: from
+  // FormStyle::message_col to the end of the row, the rest of it blanked in
+  // the prompt colour.  For hooks (an on_error that words its messages
+  // itself, a status line); it draws on the current console at once.
+  // Throws Error for text the code page cannot hold; a row off the screen
+  // draws nothing.
+  void ShowMessage(int row, std::string_view utf8, uint8_t attr) const;
 
   // Clears the screen, paints the texts and runs the fields from the
   // current one (the first at the start, afterwards where the last run

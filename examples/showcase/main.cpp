@@ -8,8 +8,7 @@
 #include <string>
 
 #include "console/terminal_console.h"
-#include "entry/edit_loop.h"
-#include "entry/screen.h"
+#include "entry/form.h"
 #include "examples/showcase/showcase.h"
 
 namespace {
@@ -25,8 +24,8 @@ constexpr const char* kHelp =
     "  -h, --help       display this help and exit\n"
     "      --version    output version information and exit\n";
 
-// Writes the bytes as they are: a value may hold any byte, control
-// characters entered with Ctrl-P included.
+// Writes the value as it is: it may hold control characters entered with
+// Ctrl-P.
 void PrintLine(std::string_view prompt, std::string_view value) {
   std::fwrite(prompt.data(), 1, prompt.size(), stdout);
   std::fputs("=[", stdout);
@@ -63,21 +62,17 @@ int main(int argc, char** argv) {
   }
   bfentry::con::Install(terminal.get());
 
-  bfentry::entry::EntryScreen screen;
-  showcase::BuildScreen(screen, read_only);
-  const unsigned code = bfentry::entry::EditScreen(screen, 0, read_only);
-  bfentry::entry::DisposeEntryScreen(screen);
+  bfentry::Form form;
+  showcase::BuildForm(form, read_only);
+  form.Run(read_only);
 
   // The terminal goes back to its normal state before anything is printed,
   // so the lines land on the ordinary screen, not inside the form.
   bfentry::con::Install(nullptr);
   terminal.reset();
 
-  for (int i = 0; i < showcase::kFieldCount; ++i) {
-    const showcase::FieldView f = showcase::Field(i);
-    PrintLine(f.prompt, f.value);
-  }
-  std::printf("exit=%u\n", code);
+  for (const std::string& name : form.names()) PrintLine(name, form.value(name));
+  std::printf("exit=%d\n", form.command());
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::perror("entry-showcase: standard output");
     return 1;
