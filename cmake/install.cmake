@@ -33,7 +33,7 @@ install(TARGETS ${BF_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BIN
 # and Debian wants them: -9n, no name or time in the header, so the same
 # page gives the same bytes.  The changelog likewise.
 find_program(BF_GZIP gzip REQUIRED)
-set(BF_MAN_PAGES bfentry.3 bfentry-entry.3 bfentry-console.3 bfentry-form.3)
+set(BF_MAN_PAGES bfentry.3 bfentry-entry.3 bfentry-console.3 bfentry-form.3 bfentry-testing.3)
 foreach(program ${BF_INSTALLED_PROGRAMS})
   list(APPEND BF_MAN_PAGES ${program}.1)
 endforeach()
@@ -193,8 +193,8 @@ bf-appl form.
 
 This package holds the static libraries, the C++ headers (C++17 and
 later), a CMake package (find_package(bfentry)), pkg-config modules, the
-bfentry(3) manual pages (the overview, and one page each for the form, the
-engine and the console) and example programs.")
+bfentry(3) manual pages (the overview, and one page each for the form, its
+headless tests, the engine and the console) and example programs.")
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${BF_TERMINAL_DEB_LIST}")
 # Install with DESTDIR under the real prefix, so the .pc files name /usr and
 # not cpack's staging folder.

@@ -20,7 +20,7 @@
 #   subdir    the engine and form consumers in a project that has targets
 #             named console, entry and app of its own and adds this one with
 #             add_subdirectory
-#   readme    the README's consumer is tests/consumer/engine, word for word
+#   readme    the README's consumer is tests/consumer/form, word for word
 #   debs      scripts/package.sh builds both .debs (lintian passes on them)
 #   debs-again  the same from a copy of the source at another path, in
 #             another build folder, without lintian
@@ -317,9 +317,9 @@ readme)
   [ -n "$section" ] || fail "README has no section \"Programs of your own on the engine\""
   block() { awk -v lang="$1" '$0 == "```" lang {on = 1; next} on && $0 == "```" {exit} on' <<<"$section"; }
   for f in main.cpp:cpp CMakeLists.txt:cmake; do
-    file=$src/tests/consumer/engine/${f%%:*}
+    file=$src/tests/consumer/form/${f%%:*}
     diff -u <(block "${f##*:}") "$file" >&2 \
-      || fail "the README's ${f##*:} block differs from tests/consumer/engine/${f%%:*}"
+      || fail "the README's ${f##*:} block differs from tests/consumer/form/${f%%:*}"
   done
   ;;
 debs | debs-again)
