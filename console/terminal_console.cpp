@@ -183,7 +183,7 @@ bool UnixTerminal::OpenOn(int in_fd, int out_fd, std::string& error) {
   BuildRestoreBytes();
   InstallSignalHandlers();
 
-  if (tcsetattr(in_fd, TCSADRAIN, &raw_) != 0) {
+  if (SetTerminalSettings(in_fd, TCSADRAIN, raw_) != 0) {
     error = std::string("cannot set up the terminal: ") + std::strerror(errno);
     return false;
   }
@@ -237,7 +237,7 @@ void UnixTerminal::Shutdown(bool reprint) {
   if (linux_console_) Send("\x1b[10]\x1b[11]");
   SendPending();
   g_sig.active = 0;
-  tcsetattr(g_sig.in_fd, TCSADRAIN, &g_sig.original);
+  SetTerminalSettings(g_sig.in_fd, TCSADRAIN, g_sig.original);
   RemoveSignalHandlers();
   if (reprint && alt_screen_) ReprintGrid();
   if (reprint && !alt_screen_ && !FormHidden()) {

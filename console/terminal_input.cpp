@@ -109,7 +109,7 @@ bool UnixTerminal::TakeRead(const char* buf, ssize_t n) {
   // makes an end-of-file key read as one.  That is no reason to leave.
   if (ended_once_ || terminal_gone()) HangUp();
   ended_once_ = true;
-  tcsetattr(g_sig.in_fd, TCSANOW, &raw_);
+  SetTerminalSettings(g_sig.in_fd, TCSANOW, raw_);
   return false;
 }
 

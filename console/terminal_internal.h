@@ -20,6 +20,7 @@
 #include <termios.h>
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -39,6 +40,17 @@ namespace bfentry::con::term {
 // async-signal-safe calls (write, tcsetattr, _exit), so the bytes that give
 // the terminal back are built beforehand, in one of two buffers, and
 // published by flipping `which`.
+
+// tcsetattr until a signal no longer cuts it short.  A host program's
+// handler without SA_RESTART (a timer's SIGALRM, say) makes a TCSADRAIN
+// that finds it pending fail with EINTR, which would leave the terminal in
+// raw mode after the program.  Async-signal-safe.
+inline int SetTerminalSettings(int fd, int when, const struct termios& t) {
+  int r;
+  do r = tcsetattr(fd, when, &t);
+  while (r != 0 && errno == EINTR);
+  return r;
+}
 
 constexpr size_t kRestoreMax = 512;
 

@@ -135,7 +135,7 @@ void UnixTerminal::Resumed() {
     Send(LeaveXtermBytes());
   }
   g_sig.stopped = 0;
-  tcsetattr(g_sig.in_fd, TCSADRAIN, &raw_);
+  SetTerminalSettings(g_sig.in_fd, TCSADRAIN, raw_);
   RestartScreen();
   EnterModes();
   g_sig.active = 1;

@@ -110,7 +110,7 @@ void RestoreFromSignal() {
   int w = g_sig.which;
   WriteBounded(g_sig.out_fd, g_sig.restore[w], static_cast<size_t>(g_sig.restore_len[w]));
   // At once: TCSANOW waits for no output to drain.
-  tcsetattr(g_sig.in_fd, TCSANOW, &g_sig.original);
+  SetTerminalSettings(g_sig.in_fd, TCSANOW, g_sig.original);
 }
 
 void DrainWake() {
