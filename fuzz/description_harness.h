@@ -5,14 +5,15 @@
 //     with LINE and COL from 1;
 //   - an accepted one holds at least one field, every name a unique shell
 //     identifier, every picture 1..254 characters with a position to type
-//     in, every value no longer than its picture, and every prompt and
-//     field on rows 2 to 23 within column 80, no two sharing a cell.
+//     in, every value no longer than its picture (and a choice field's made
+//     of its choices), and every prompt and field on rows 2 to 23 within
+//     column 80, no two sharing a cell.
 // Bytes after a NUL (which no description holds) are --values-from text:
 //   - refused, it gives one line "values:..." (with the line for lines);
 //   - taken, each pair put into an accepted description's fields is either
 //     refused with one line (naming the field when there is one), or leaves
 //     a value its field holds: no longer than the picture, every position
-//     fitting it.
+//     fitting it, a choice field's made of its choices.
 // Used by the libFuzzer target and by the plain replay test.
 #pragma once
 
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "entry/choice_field.h"
 #include "entry/picture.h"
 #include "tools/entry-form/description.h"
 #include "tools/entry-form/runner.h"
@@ -69,6 +71,8 @@ inline std::string CheckDescription(const entry_form::Description& d) {
     for (char c : f.picture) editable |= bfentry::entry::IsEditChar(static_cast<uint8_t>(c));
     if (!editable) return "picture without an edit position";
     if (f.value.size() > f.picture.size()) return "value longer than the picture";
+    if (!f.choices.empty() && !bfentry::entry::ChoicesIn({f.choices, f.multi}, f.value))
+      return "value not made of its choices: " + f.name;
     if (f.width < 1 || f.width > static_cast<int>(f.picture.size())) return "width out of range";
     if (f.row < 2 || f.row > 23) return "row out of range for " + f.name;
     if (!take(f.row, f.col, static_cast<int>(f.prompt.size())) ||
@@ -104,6 +108,8 @@ inline std::string CheckValues(const std::optional<entry_form::Description>& d,
     const std::string& held = initial[static_cast<size_t>(i)];
     if (held.size() > f.picture.size()) return "value taken longer than its picture: " + name;
     if (!entry_form::PictureRefusal(f, held).empty()) return "value taken its picture refuses: " + name;
+    if (!f.choices.empty() && !bfentry::entry::ChoicesIn({f.choices, f.multi}, held))
+      return "value taken not made of its choices: " + name;
   }
   return "";
 }
