@@ -34,53 +34,9 @@
 
 #include "code_page.h"
 #include "console.h"
+#include "keyboard.h"
 
 namespace bfentry::con {
-
-// Key word of a plain character as a US PC keyboard gives it; defined with
-// the memory console, which types characters the same way.
-KeyWord CharKey(uint8_t ch);
-
-// The PC key words the decoder produces for keys without a character.
-namespace pckey {
-constexpr KeyWord kBreak = 0x0000;  // Ctrl-Break; the terminal's Ctrl-C
-constexpr KeyWord kEsc = 0x011B;
-constexpr KeyWord kEnter = 0x1C0D;
-constexpr KeyWord kCtrlEnter = 0x1C0A;
-constexpr KeyWord kTab = 0x0F09;
-constexpr KeyWord kShiftTab = 0x0F00;
-constexpr KeyWord kBackspace = 0x0E08;
-constexpr KeyWord kCtrlBackspace = 0x0E7F;
-constexpr KeyWord kHome = 0x4700, kUp = 0x4800, kPgUp = 0x4900, kLeft = 0x4B00;
-constexpr KeyWord kRight = 0x4D00, kEnd = 0x4F00, kDown = 0x5000, kPgDn = 0x5100;
-constexpr KeyWord kIns = 0x5200, kDel = 0x5300;
-constexpr KeyWord kCtrlLeft = 0x7300, kCtrlRight = 0x7400, kCtrlEnd = 0x7500;
-constexpr KeyWord kCtrlPgDn = 0x7600, kCtrlHome = 0x7700, kCtrlPgUp = 0x8400;
-constexpr KeyWord kF1 = 0x3B00, kF2 = 0x3C00, kF10 = 0x4400, kF11 = 0x8500, kF12 = 0x8600;
-constexpr KeyWord kAltB = 0x3000;
-}  // namespace pckey
-
-struct DecodedInput {
-  enum Kind : uint8_t {
-    kKey,               // `key` holds the key word
-    kKittyFlags,        // the terminal answered the kitty keyboard query; `value` = its flags
-    kDeviceAttributes,  // the terminal answered the device attributes query
-    kCursorStyle,       // the terminal reported its cursor style; `value` = the DECSCUSR
-                        // parameter (0-6), -1 when it reported none
-    kPasteBegin,        // bracketed paste started / ended
-    kPasteEnd,
-    kIgnored,           // an unknown sequence, a reply, or a character dropped
-    kUnstorable,        // a typed character the page lacks (on code page 437: Ł, €,
-                        // emoji) or refuses (a growing page: `reason` says why)
-    kDropped,           // the first of a burst dropped as the rest of a cut paste
-  };
-  Kind kind = kKey;
-  KeyWord key = 0;
-  bool pasted = false;  // a key between kPasteBegin and kPasteEnd (set by the console)
-  int value = 0;
-  std::string bytes;  // the bytes that made this input
-  std::string reason;  // kUnstorable on a growing page: why, naming the character (UTF-8)
-};
 
 struct DecoderOptions {
   uint8_t backspace = 0x7F;  // the byte terminfo's kbs names; the other of 0x08/0x7F is Ctrl-Backspace
@@ -154,8 +110,5 @@ class KeyDecoder {
 
 // Decodes `bytes` as one burst followed by silence: convenient for tables.
 std::deque<DecodedInput> DecodeAll(std::string_view bytes, DecoderOptions options = {});
-
-// A short human name of a key word ("Ctrl-Left", "F2", "Alt-B", "'Z'").
-std::string DescribeKeyWord(KeyWord k);
 
 }  // namespace bfentry::con

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "grid_console.h"
+#include "keyboard.h"
 
 namespace bfentry::con {
 
@@ -124,9 +125,5 @@ class MemoryConsole : public GridConsole {
   bool real_exit_ = false;
   int alloc_budget_ = -1;
 };
-
-// Key word of a plain character as a US PC keyboard gives it (scan code in
-// the high byte); characters without a key of their own get scan code 0.
-KeyWord CharKey(uint8_t ch);
 
 }  // namespace bfentry::con

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "grid_console.h"
-#include "key_decoder.h"
+#include "keyboard.h"
 
 namespace bfentry::con {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "console/key_decoder.h"
+#include "console/keyboard.h"
 #include "entry/key_image_internal.h"
 #include "entry/keys.h"
 #include "entry/state.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/key_decoder.h"
+#include "console/keyboard.h"
 #include "console/terminal_console.h"
 #include "entry/keys.h"
 #include "entry/state.h"
