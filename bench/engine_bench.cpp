@@ -23,6 +23,7 @@
 #include "app/driver.h"
 #include "app/record.h"
 #include "console/memory_console.h"
+#include "console/screen_layout.h"
 #include "entry/edit_loop.h"
 #include "entry/keys.h"
 #include "entry/screen.h"

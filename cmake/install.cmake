@@ -87,12 +87,41 @@ endforeach()
 install(TARGETS bfentry_console bfentry_entry EXPORT bfentryTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-foreach(layer console entry)
-  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${layer}/*.h)
-  # A *_internal.h header is shared by a layer's own sources only.
-  list(FILTER headers EXCLUDE REGEX "_internal\\.h$")
-  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bfentry/${layer}
-          COMPONENT Development)
+# The public interface, and nothing more: every header a consumer may
+# include, as it names them below <bfentry/>.  The package's major version
+# promises these and only these; a header not listed (the cell encoder,
+# terminfo reader, screen layout, drawing, decimal alignment, the editors,
+# the tables) stays inside the build and may change in any release, and no
+# listed header may include one.  include/bfentry/bfentry.h includes them
+# all; a new public header goes in both places.
+set(BF_PUBLIC_HEADERS
+  bfentry.h
+  console/code_page.h
+  console/console.h
+  console/grid_console.h
+  console/keyboard.h
+  console/memory_console.h
+  console/terminal_console.h
+  console/testing.h
+  entry/alerts.h
+  entry/choice_field.h
+  entry/date.h
+  entry/edit_loop.h
+  entry/form.h
+  entry/key_tables.h
+  entry/keys.h
+  entry/picture.h
+  entry/pstring.h
+  entry/screen.h
+  entry/state.h)
+foreach(header ${BF_PUBLIC_HEADERS})
+  get_filename_component(dir ${header} DIRECTORY)
+  if(dir)
+    set(from ${PROJECT_SOURCE_DIR}/${header})
+  else()
+    set(from ${PROJECT_SOURCE_DIR}/include/bfentry/${header})
+  endif()
+  install(FILES ${from} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bfentry/${dir} COMPONENT Development)
 endforeach()
 install(FILES ${PROJECT_BINARY_DIR}/include/bfentry/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bfentry
         COMPONENT Development)

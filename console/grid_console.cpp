@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "console/grid_console.h"
 
+#include "console/screen_layout.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -45,6 +47,21 @@ std::string Centre(std::string_view s, int width) {
   return r;
 }
 
+struct GridConsole::Composition {
+  ScreenLayout::GridChanges changed;
+  ScreenLayout layout;
+  PhysicalFrame frame;
+};
+
+GridConsole::CompositionBox::CompositionBox() : p_(std::make_unique<Composition>()) {}
+GridConsole::CompositionBox::CompositionBox(const CompositionBox& other)
+    : p_(std::make_unique<Composition>(*other.p_)) {}
+GridConsole::CompositionBox& GridConsole::CompositionBox::operator=(const CompositionBox& other) {
+  *p_ = *other.p_;
+  return *this;
+}
+GridConsole::CompositionBox::~CompositionBox() = default;
+
 GridConsole::GridConsole() { cells_.fill(Cell{' ', 0x07}); }
 
 void GridConsole::KeyTaken(KeyWord key, std::string_view refused) {
@@ -54,12 +71,18 @@ void GridConsole::KeyTaken(KeyWord key, std::string_view refused) {
   else refused_.clear();
 }
 
+bool GridConsole::HasStatusLine() const { return ScreenLayout::HasStatusRow(term_rows_, term_cols_); }
+const PhysicalFrame& GridConsole::Frame() const { return comp_->frame; }
+void GridConsole::FrameShown() { comp_->frame.ClearChanges(); }
+const ScreenLayout& GridConsole::Layout() const { return comp_->layout; }
+bool GridConsole::FormHidden() const { return TerminalShort() && comp_->frame.notice; }
+
 void GridConsole::Put(int row, int col, uint8_t ch, uint8_t attr) {
   if (!OnScreen(row, col)) return;
   Cell& c = cells_[(row - 1) * kCols + (col - 1)];
   if (c.ch == ch && c.attr == attr) return;
   c = Cell{ch, attr};
-  changed_.Add(row, col);
+  comp_->changed.Add(row, col);
 }
 
 void GridConsole::WriteText(int row, int col, std::string_view bytes, uint8_t attr) {
@@ -157,7 +180,7 @@ void GridConsole::SetNoticeExit(const NoticeExit& way_out) {
   for (int i = 0; i < 2; ++i) exit_keys_[i] = way_out.keys[i];
   exit_leave_ = way_out.leave;
   exit_matched_ = 0;
-  layout_.SetNoticeHint(exit_count_ > 0 ? way_out.hint : std::string_view());
+  comp_->layout.SetNoticeHint(exit_count_ > 0 ? way_out.hint : std::string_view());
 }
 
 namespace {
@@ -200,10 +223,11 @@ void GridConsole::LeaveFromNotice() {
 }
 
 const PhysicalFrame& GridConsole::ComposeFrame() {
-  layout_.Compose(cells_, changed_, cur_row_, cur_col_, shape_,
-                  refusal_.empty() ? ProgramStatus() : refusal_, term_rows_, term_cols_, frame_);
-  changed_.Clear();
-  return frame_;
+  Composition& c = *comp_;
+  c.layout.Compose(cells_, c.changed, cur_row_, cur_col_, shape_,
+                   refusal_.empty() ? ProgramStatus() : refusal_, term_rows_, term_cols_, c.frame);
+  c.changed.Clear();
+  return c.frame;
 }
 
 std::string GridConsole::RowText(int row) const {

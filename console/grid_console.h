@@ -8,12 +8,17 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "console.h"
-#include "screen_layout.h"
 
 namespace bfentry::con {
+
+// The frame and how it is composed (screen_layout.h), which the backends
+// and their tests read.
+struct PhysicalFrame;
+class ScreenLayout;
 
 class GridConsole : public Console {
  public:
@@ -56,7 +61,7 @@ class GridConsole : public Console {
   void ShowRefusal(std::string_view reason) override { refusal_.assign(reason); }
   std::string StatusLineText() const override;
   std::string_view RefusedCharacter() const override { return refused_; }
-  bool HasStatusLine() const override { return ScreenLayout::HasStatusRow(term_rows_, term_cols_); }
+  bool HasStatusLine() const override;
   void SetNoticeExit(const NoticeExit& way_out) override;
 
   // Why a typed character that code page 437 lacks is refused.
@@ -86,16 +91,16 @@ class GridConsole : public Console {
   // Composes the frame the terminal should show now; backends call it
   // where they flush, so a fold follows the screen as the user sees it.
   const PhysicalFrame& ComposeFrame();
-  const PhysicalFrame& Frame() const { return frame_; }
+  const PhysicalFrame& Frame() const;
   // The composed frame is on the terminal: its change marks are cleared.
-  void FrameShown() { frame_.ClearChanges(); }
-  const ScreenLayout& Layout() const { return layout_; }
+  void FrameShown();
+  const ScreenLayout& Layout() const;
   // Whether the terminal is too small for the grid as it is, so that the
   // layout may fold a row or hide the form; at 80x25 or more it does
   // neither, and composing can wait until the frame is wanted.
   bool TerminalShort() const { return term_rows_ < kRows || term_cols_ < kCols; }
   // The last composed frame shows the size notice: keys must not act.
-  bool FormHidden() const { return TerminalShort() && frame_.notice; }
+  bool FormHidden() const;
   // A key that came while the form is hidden, which it never reaches: true
   // when it completes the notice's way out (the caller then calls
   // LeaveFromNotice, after taking the key off its queue); false for any other
@@ -142,11 +147,24 @@ class GridConsole : public Console {
   int exit_matched_ = 0;  // keys of the way out typed so far
   void (*exit_leave_)() = nullptr;
   int term_rows_ = kRows, term_cols_ = kCols;
-  // The cells written since the last compose, so composing copies only
-  // those.  (The first compose draws everything.)
-  ScreenLayout::GridChanges changed_;
-  ScreenLayout layout_;
-  PhysicalFrame frame_;
+  // The cells written since the last compose (so composing copies only
+  // those; the first compose draws everything), the layout and the frame
+  // it composed last.  Held apart so that this header need not show them;
+  // a copy of the console copies them too.
+  struct Composition;
+  class CompositionBox {
+   public:
+    CompositionBox();
+    CompositionBox(const CompositionBox& other);
+    CompositionBox& operator=(const CompositionBox& other);
+    ~CompositionBox();
+    Composition* operator->() const { return p_.get(); }
+    Composition& operator*() const { return *p_; }
+
+   private:
+    std::unique_ptr<Composition> p_;  // never null
+  };
+  CompositionBox comp_;
 };
 
 }  // namespace bfentry::con

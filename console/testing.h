@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "key_decoder.h"
+#include "keyboard.h"
 #include "memory_console.h"
 
 namespace bfentry::testing {

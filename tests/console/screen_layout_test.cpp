@@ -3,6 +3,7 @@
 // set would show it: the status line, the row folded on 24 rows, the size
 // notice, the keys dropped while it shows and its way out.
 #include "console/memory_console.h"
+#include "console/screen_layout.h"
 
 #include <gtest/gtest.h>
 

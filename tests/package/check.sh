@@ -5,7 +5,7 @@
 #             install-files.txt and nothing was written outside it, every
 #             program answers --version with the project's version, and
 #             every header compiles on its own with only <prefix>/include on
-#             the path
+#             the path (tests/headers/compile_alone.sh)
 #   cmake     every consumer of tests/consumer/ built through find_package
 #             and run; the package accepts a request for 2.0 and refuses 3.0
 #   pkgconfig the same consumers built by a plain c++ command line from
@@ -210,14 +210,13 @@ install)
     out=$("$program" --version </dev/null) || fail "$name --version exited with $?"
     [ "$(head -n 1 <<<"$out")" = "$name $BF_VERSION" ] || fail "$name --version says: $out"
   done
-  # A header that includes a sibling through the source tree's layout, or
-  # leans on what another header brought in, fails here.
-  for h in $(cd "$prefix/include" && find bfentry -name '*.h' | sort); do
-    echo "#include <$h>" | c++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only \
-      -I"$prefix/include" -x c++ - || fail "installed header $h does not compile on its own" \
-      "with only <prefix>/include on the path (public headers include each other relative" \
-      "to themselves: \"console.h\", \"../console/console.h\")"
-  done
+  # Each installed header on its own with only <prefix>/include on the
+  # path: a header that includes a sibling through the source tree's
+  # layout, one that is not installed, or leans on what another brought in
+  # fails here.
+  BF_INCLUDE_DIR=$prefix/include bash "$src/tests/headers/compile_alone.sh" >"$work/headers.log" \
+    || { cat "$work/headers.log" >&2; fail "installed headers do not compile on their own (public" \
+      "headers include each other relative to themselves: \"console.h\", \"../console/console.h\")"; }
   ;;
 cmake)
   cmake_consumers "$prefix" "$work/cmake-consumers"
