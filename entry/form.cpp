@@ -2,6 +2,7 @@
 #include "entry/form.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -108,7 +109,14 @@ struct Form::Impl {
     uint8_t attr;
   };
 
+  struct Binding {
+    std::vector<KeyCode> keys;  // one or two
+    Command command;
+    std::string help;
+  };
+
   FormStyle style;
+  std::vector<Binding> bindings;
   // Each field on the heap of its own: the engine keeps a pointer to its
   // value, which must not move while a run goes on.
   std::vector<std::unique_ptr<Field>> fields;
@@ -196,6 +204,17 @@ struct Form::Impl {
 
   void Build(entry::EntryScreen& screen) const;
 
+  // Puts `list` into the engine's key table; the first binding it has no
+  // room for or that clashes with a sequence there, or nullptr.
+  static const Binding* Apply(const std::vector<Binding>& list) {
+    for (const Binding& b : list) {
+      const auto n = static_cast<int>(b.keys.size());
+      if (!entry::AddCommand(static_cast<uint8_t>(b.command), n, b.keys[0], n > 1 ? b.keys[1] : 0))
+        return &b;
+    }
+    return nullptr;
+  }
+
   // Everything a run changes outside the form, given back however it ends.
   class RunScope {
    public:
@@ -216,6 +235,7 @@ struct Form::Impl {
       // The defaults the fields were added with, the hooks and the handler go
       // back; what the user changed while editing (insert mode) stays.
       const bool insert = engine.InsertMode;
+      engine.KeyCommandTable = saved_.KeyCommandTable;
       engine.FieldOptions = saved_.FieldOptions;
       engine.GetKeyHook = saved_.GetKeyHook;
       engine.HelpRoutine = saved_.HelpRoutine;
@@ -232,8 +252,10 @@ struct Form::Impl {
     entry::EntryScreen& screen_;
     struct Saved {
       explicit Saved(const entry::EngineState& e)
-          : FieldOptions(e.FieldOptions), GetKeyHook(e.GetKeyHook), HelpRoutine(e.HelpRoutine),
+          : KeyCommandTable(e.KeyCommandTable), FieldOptions(e.FieldOptions),
+            GetKeyHook(e.GetKeyHook), HelpRoutine(e.HelpRoutine),
             FatalErrorHandler(e.FatalErrorHandler) {}
+      std::array<uint8_t, entry::kKeyTableCapacity + 1> KeyCommandTable;
       uint16_t FieldOptions;
       entry::KeyHook GetKeyHook;
       entry::HelpProc HelpRoutine;
@@ -341,6 +363,35 @@ Form& Form::AddText(int row, int col, std::string_view utf8, uint8_t attr) {
   return *this;
 }
 
+Form& Form::Bind(std::initializer_list<KeyCode> keys, Command command, std::string help) {
+  Impl& form = Impl::Live(impl_);
+  if (keys.size() < 1 || keys.size() > 2)
+    Refuse("a binding takes one key or two, not " + std::to_string(keys.size()));
+  std::vector<Impl::Binding> trial = form.bindings;
+  trial.push_back({std::vector<KeyCode>(keys), command, std::move(help)});
+  // Tried on the key table as it stands, then the table is put back: the
+  // bindings go in only while a run goes on.
+  const auto table = engine.KeyCommandTable;
+  const Impl::Binding* refused = Impl::Apply(trial);
+  engine.KeyCommandTable = table;
+  if (refused)
+    Refuse("the binding \"" + refused->help +
+           "\" begins or is begun by a key sequence bound already, or the key table is full");
+  form.bindings = std::move(trial);
+  return *this;
+}
+
+std::string Form::KeyHelp() const {
+  std::string out;
+  if (!impl_) return out;
+  for (const Impl::Binding& b : impl_->bindings) {
+    if (b.help.empty()) continue;
+    if (!out.empty()) out += "   ";
+    out += b.help;
+  }
+  return out;
+}
+
 void Form::OnKey(std::function<std::optional<KeyCode>(KeyCode)> hook) {
   Impl::Live(impl_).on_key = std::move(hook);
 }
@@ -370,6 +421,8 @@ Outcome Form::Run(bool read_only) {
     engine.FatalErrorHandler = &Impl::ThrowFatal;
     form.Build(screen);
     engine.HelpRoutine = &Impl::ShowHelp;
+    if (const Impl::Binding* b = Impl::Apply(form.bindings))
+      Refuse("the key table has no room for the binding \"" + b->help + "\"");
     if (form.on_key) engine.GetKeyHook = &Impl::ReadKey;
 
     console->SetTextAttr(form.style.colours.prompt);

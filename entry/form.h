@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -133,6 +134,22 @@ enum class Outcome : uint8_t {
   kNothingToEdit,   // no field can be current (all protected or skipped)
 };
 
+// What a key bound by Form::Bind does: the engine's commands a program
+// most often puts on keys of its own.
+enum class Command : uint8_t {
+  kHelp = 17,            // shows the current field's help
+  kNextField = 18,       // as Tab
+  kPreviousField = 19,   // as Shift-Tab
+  kNextRecord = 26,      // ends Run() with kNextRecord
+  kPreviousRecord = 27,  // ends Run() with kPreviousRecord
+  kFirstField = 28,
+  kLastField = 29,
+  kUser1 = 33,  // kUser1..kUser10 end Run() with kUserKey, user_key() 1..10
+  kUser2, kUser3, kUser4, kUser5, kUser6, kUser7, kUser8, kUser9, kUser10,
+  kDone = 43,    // ends Run() with kDone once every required field is filled
+  kCancel = 44,  // ends Run() with kCancelled
+};
+
 class Form {
  public:
   explicit Form(FormStyle style = {});
@@ -154,6 +171,17 @@ class Form {
   // `utf8` is cut at the screen's edge.  Throws Error for text the code
   // page lacks or a position off the 80x25 screen.
   Form& AddText(int row, int col, std::string_view utf8, uint8_t attr);
+
+  // Binds one key, or two typed one after the other ({Ctrl('K'), 'D'}),
+  // to `command` for this form's runs, beside the engine's key table as
+  // the run finds it (a binding of the same keys replaces the table's),
+  // with the words the key help shows for it ("F10: done").  Throws Error
+  // for no key or more than two, keys that begin or are begun by a
+  // binding already there, or a key table without room.
+  Form& Bind(std::initializer_list<KeyCode> keys, Command command, std::string help);
+  // The bindings' help, in the order they were bound, three blanks
+  // between them: "F10: done   Esc: cancel", for a status or help row.
+  std::string KeyHelp() const;
 
   // Hooks; each replaces the one before, and an empty function removes it.
   // on_key sees every key before the engine: it returns the key to act on

@@ -207,6 +207,33 @@ TEST_F(FormTest, OutcomesNameHowTheRunEnded) {
   EXPECT_EQ(shown_only.Run(), Outcome::kNothingToEdit);
 }
 
+TEST_F(FormTest, BoundKeysActOnlyWhileTheFormRunsAndCarryTheirHelp) {
+  Form form;
+  form.Add({.name = "a", .picture = "XXX"});
+  form.Bind({kF10}, bfentry::Command::kDone, "F10: done")
+      .Bind({0x4200}, bfentry::Command::kUser3, "F8: delete")
+      .Bind({kEsc}, bfentry::Command::kCancel, "");
+  EXPECT_EQ(form.KeyHelp(), "F10: done   F8: delete");
+  const auto table = bfentry::entry::engine.KeyCommandTable;
+
+  console.Type("hi");
+  console.PushKey(kF10);
+  EXPECT_EQ(form.Run(), Outcome::kDone);
+  EXPECT_EQ(form.value("a"), "hi");
+  console.PushKey(0x4200);
+  EXPECT_EQ(form.Run(), Outcome::kUserKey);
+  EXPECT_EQ(form.user_key(), 3);
+  EXPECT_EQ(bfentry::entry::engine.KeyCommandTable, table);
+
+  // Esc is bound alone, so no sequence may begin with it.
+  EXPECT_EQ(Thrown([&] { form.Bind({kEsc, 'x'}, bfentry::Command::kDone, "x"); }).number(),
+            Error::kFormError);
+  EXPECT_EQ(Thrown([&] { form.Bind({}, bfentry::Command::kDone, ""); }).number(),
+            Error::kFormError);
+  EXPECT_EQ(form.KeyHelp(), "F10: done   F8: delete");
+  EXPECT_EQ(bfentry::entry::engine.KeyCommandTable, table);
+}
+
 TEST_F(FormTest, MisuseThrowsErrorAndTheFormStaysUsable) {
   Form form;
   form.Add({.name = "a", .picture = "XXX"});
