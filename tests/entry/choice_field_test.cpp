@@ -99,6 +99,8 @@ TEST_F(ChoiceFieldTest, TypingAndSteppingLeaveOnlyChoices) {
   const Case cases[] = {
       {"a letter picks the first choice it starts", kProtocols, "", "u", "udp"},
       {"letters match without case", kProtocols, "", "I", "icmp"},
+      // Code page 437: \x82 is é, \x90 its capital É.
+      {"and without case on the console's page", {"Zone", "\x90tage"}, "", "\x82", "\x90tage"},
       {"everything typed since entering counts", fruit, "", "apr", "apricot"},
       {"a letter that continues no choice is refused", fruit, "", "ab", "apple", 1},
       {"a letter that starts no choice is refused", kProtocols, "tcp", "z", "tcp", 1},
