@@ -35,7 +35,7 @@ constexpr KeyWord kIns = 0x5200, kDel = 0x5300;
 constexpr KeyWord kCtrlLeft = 0x7300, kCtrlRight = 0x7400, kCtrlEnd = 0x7500;
 constexpr KeyWord kCtrlPgDn = 0x7600, kCtrlHome = 0x7700, kCtrlPgUp = 0x8400;
 constexpr KeyWord kF1 = 0x3B00, kF2 = 0x3C00, kF10 = 0x4400, kF11 = 0x8500, kF12 = 0x8600;
-constexpr KeyWord kAltB = 0x3000;
+constexpr KeyWord kAltB = 0x3000, kAltDown = 0xA000;
 }  // namespace pckey
 
 // A short human name of a key word ("Ctrl-Left", "F2", "Alt-B", "'Z'").

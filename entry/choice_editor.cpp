@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keyboard.h"
 #include "entry/alerts.h"
 #include "entry/choice_field.h"
 #include "entry/choice_list.h"
@@ -16,8 +17,6 @@
 namespace bfentry::entry {
 
 namespace {
-
-constexpr con::KeyWord kKeyF2 = 0x3C00, kKeyAltDown = 0xA000;
 
 // What a view-only field still does: move the view, help, leave.
 constexpr CommandSet kViewCommands = CommandRange(4, 9) | CommandRange(16, 19) |
@@ -75,7 +74,7 @@ class ChoiceEditor {
     const auto ch = static_cast<uint8_t>(key_ & 0xFF);
     switch (Cmd()) {
       case cmdNone:
-        if ((key_ == kKeyF2 || key_ == kKeyAltDown) && !view_only_) OpenList("");
+        if ((key_ == con::pckey::kF2 || key_ == con::pckey::kAltDown) && !view_only_) OpenList("");
         else Refuse();
         break;
       case cmdChar: Type(ch); break;
