@@ -124,6 +124,7 @@ struct Form::Impl {
   std::function<std::optional<KeyCode>(KeyCode)> on_key;
   std::function<void(const std::string&)> on_help;
   std::function<void(int, const std::string&)> on_error;
+  std::function<void(const std::string&)> on_edited;
   uint16_t start = 0;  // the field the next run starts at
   int command = 0;
 
@@ -160,9 +161,15 @@ struct Form::Impl {
 
   // After every edit the engine accepted: an error stays in view exactly
   // until the user has got past it.
-  static void AfterEdit(entry::EntryScreen&) {
+  static void AfterEdit(entry::EntryScreen& screen) {
     Impl& f = *running;
     f.ShowLine(f.style.error_row, "", f.style.colours.prompt);
+    if (!screen.CurField || screen.CurField->HelpIndex < 1 ||
+        screen.CurField->HelpIndex > f.fields.size())
+      return;
+    Field& edited = *f.fields[screen.CurField->HelpIndex - 1u];
+    edited.spec.value = FromPage(edited.var.View());
+    if (f.on_edited) f.on_edited(edited.spec.name);
   }
 
   // The help index of a field is its place in the form plus one.
@@ -390,6 +397,17 @@ std::string Form::KeyHelp() const {
     out += b.help;
   }
   return out;
+}
+
+void Form::OnEdited(std::function<void(const std::string&)> hook) {
+  Impl::Live(impl_).on_edited = std::move(hook);
+}
+
+void Form::Focus(std::string_view name) {
+  Impl& form = Impl::Live(impl_);
+  const Impl::Field& wanted = form.Find(name);
+  for (size_t i = 0; i < form.fields.size(); ++i)
+    if (form.fields[i].get() == &wanted) form.start = static_cast<uint16_t>(i);
 }
 
 void Form::OnKey(std::function<std::optional<KeyCode>(KeyCode)> hook) {

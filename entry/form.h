@@ -192,6 +192,13 @@ class Form {
   void OnKey(std::function<std::optional<KeyCode>(KeyCode key)> hook);
   void OnHelp(std::function<void(const std::string& field)> hook);
   void OnError(std::function<void(int number, const std::string& message)> hook);
+  // on_edited runs after every edit the form accepts, with the name of the
+  // field just left; value() already reads the new value there.
+  void OnEdited(std::function<void(const std::string& field)> hook);
+
+  // The next run starts at this field (after a check of the program's own
+  // found it wrong, say).  Throws Error for an unknown name.
+  void Focus(std::string_view name);
 
   // Writes `utf8` on `row` as the form writes its messages: from
   // FormStyle::message_col to the end of the row, the rest of it blanked in

@@ -22,7 +22,7 @@ using bfentry::Outcome;
 using bfentry::con::KeyWord;
 
 constexpr KeyWord kEsc = 0x011B, kEnter = 0x1C0D, kCtrlEnter = 0x1C0A, kPgDn = 0x5100,
-                  kF1 = 0x3B00, kF10 = 0x4400;
+                  kF1 = 0x3B00, kF10 = 0x4400, kShiftTab = 0x0F00;
 
 class FormTest : public testing_support::MemoryConsoleTest {};
 
@@ -173,6 +173,18 @@ TEST_F(FormTest, HooksReachTheProgramWithoutGlobals) {
   EXPECT_EQ(keys, 10);
   EXPECT_EQ(form.value("first"), "ab");
   EXPECT_EQ(form.value("second"), "");
+
+  // After each accepted edit, with the value already readable; Focus
+  // chooses where the next run starts.
+  std::vector<std::string> edited;
+  form.OnEdited([&](const std::string& name) { edited.push_back(name + "=" + form.value(name)); });
+  form.OnKey(nullptr);
+  form.Focus("second");
+  console.Type("z\t");
+  console.PushKey(kShiftTab);
+  console.Type("\n");
+  EXPECT_EQ(form.Run(), Outcome::kDone);
+  EXPECT_EQ(edited, (std::vector<std::string>{"second=z", "first=ab"}));
 }
 
 TEST_F(FormTest, OutcomesNameHowTheRunEnded) {
