@@ -11,7 +11,6 @@
 # three.
 include(GNUInstallDirs)
 # The console's libraries as the package files spell them.
-list(JOIN BF_TERMINAL_PC_MODULES " " BF_TERMINAL_PC_REQUIRES)
 list(JOIN BF_TERMINAL_LIBS " -l" BF_TERMINAL_LDFLAGS)
 set(BF_TERMINAL_LDFLAGS "-l${BF_TERMINAL_LDFLAGS}")
 list(JOIN BF_TERMINAL_DEBS ", " BF_TERMINAL_DEB_LIST)

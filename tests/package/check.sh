@@ -7,9 +7,11 @@
 #             every header compiles on its own with only <prefix>/include on
 #             the path (tests/headers/compile_alone.sh)
 #   cmake     every consumer of tests/consumer/ built through find_package
-#             and run; the package accepts a request for 2.0 and refuses 3.0
+#             and run; the package accepts a request for 2.0 and refuses 3.0;
+#             the exported targets name nothing of the build
 #   pkgconfig the same consumers built by a plain c++ command line from
-#             pkg-config, once as usual and once fully static
+#             pkg-config, once as usual and once fully static; --cflags
+#             gives our include folder alone
 #   man       every installed page (gzipped) clean under mandoc -Tlint, shown
 #             by man -l
 #   man-examples  every example program of the installed section 3 pages
@@ -219,6 +221,12 @@ install)
       "headers include each other relative to themselves: \"console.h\", \"../console/console.h\")"; }
   ;;
 cmake)
+  # The exported targets name only what a consumer's system provides
+  # (bfentry::terminal, made by the config file): nothing of this build, not
+  # even an empty $<LINK_ONLY:> left where a build-only library was.
+  targets=$(cat "$prefix/$BF_LIBDIR"/cmake/bfentry/bfentryTargets.cmake)
+  ! grep -qF '$<LINK_ONLY:>' <<<"$targets" || fail "bfentryTargets.cmake holds an empty \$<LINK_ONLY:>"
+  ! grep -qF "$BF_BUILD_DIR" <<<"$targets" || fail "bfentryTargets.cmake names the build folder"
   cmake_consumers "$prefix" "$work/cmake-consumers"
   # Version requests against a 2.x package: same major version only.
   for want in 2.0:yes 2.0.0:yes "$BF_VERSION":yes 3.0:no 1.0:no; do
@@ -238,6 +246,16 @@ pkgconfig)
   export PKG_CONFIG_PATH=$prefix/$BF_LIBDIR/pkgconfig
   [ "$(pkg-config --modversion bfentry-entry)" = "$BF_VERSION" ] \
     || fail "bfentry-entry.pc has version $(pkg-config --modversion bfentry-entry)"
+  # A consumer's compile line gets our include folder and nothing else: no
+  # definition or flag of the console's own libraries, which no installed
+  # header includes.
+  for module in bfentry-console bfentry-entry; do
+    for mode in "" --static; do
+      read -ra cflags <<<"$(pkg-config ${mode:+"$mode"} --cflags "$module")"
+      [ "${cflags[*]}" = "-I$prefix/include" ] \
+        || fail "pkg-config $mode${mode:+ }--cflags $module gives: ${cflags[*]}"
+    done
+  done
   pkgconfig_consumers "$work/pc-consumers"
   pkgconfig_consumers "$work/pc-consumers" --static
   ;;
