@@ -85,7 +85,7 @@ inline std::string CheckDescription(const entry_form::Description& d) {
 inline std::string CheckValues(const std::optional<entry_form::Description>& d,
                                std::string_view text) {
   std::string error;
-  const std::optional<entry_form::NamedValues> pairs = entry_form::ParseValues(text, "values", error);
+  const std::optional<entry_form::NamedValues> pairs = entry_form::ParseValues(text, "values", error, d ? &*d : nullptr);
   if (!pairs) {
     if (error.compare(0, 7, "values:") != 0) return "values message without the source: " + error;
     if (error.find_first_of("\r\n") != std::string::npos)

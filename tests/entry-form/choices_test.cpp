@@ -156,5 +156,32 @@ TEST(ChoicesTest, TickedChoicesInEveryFormat) {
             "{\"proto\":\"udp\",\"services\":[\"ssh\",\"smtp\"],\"extras\":[]}\n");
 }
 
+
+TEST(ChoicesTest, JsonOutputReadsBackThroughValuesFrom) {
+  const Description d = MustRead(kForm);
+  std::string error;
+  const std::optional<NamedValues> got =
+      ParseValues(R"({"proto":"icmp","services":["http","ssh"],"extras":[]})", "v", error, &d);
+  ASSERT_TRUE(got) << error;
+  EXPECT_EQ(*got, (NamedValues{{"proto", "icmp"}, {"services", "http; ssh"}, {"extras", ""}}));
+  std::vector<std::string> initial(3);
+  for (const auto& [name, value] : *got) EXPECT_EQ(SetValue(d, name, value, initial), "");
+  EXPECT_EQ(initial, (std::vector<std::string>{"icmp", "ssh, http", ""}));
+  const struct {
+    const char* text;
+    const char* error;
+  } refused[] = {
+      {R"({"services":["a; b"]})", "v: the value of 'services' must be an array of strings without '; ' in them"},
+      {R"({"services":[["ssh"]]})", "v: the value of 'services' must be an array of strings without '; ' in them"},
+      {R"({"proto":["tcp"]})", "v: the value of 'proto' must be a string, a number or a boolean"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_FALSE(ParseValues(r.text, "v", error, &d)) << r.text;
+    EXPECT_EQ(error, r.error);
+  }
+  // Without the description an array is no value.
+  EXPECT_FALSE(ParseValues(R"({"services":["ssh"]})", "v", error));
+}
+
 }  // namespace
 }  // namespace entry_form

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
         entry_form::ReadInput(o.values_from, entry_form::InputKind::kFileOrPipe, error);
     if (!text) return Refuse("--values-from: " + error);
     const std::optional<entry_form::NamedValues> given =
-        entry_form::ParseValues(*text, entry_form::InputName(o.values_from), error);
+        entry_form::ParseValues(*text, entry_form::InputName(o.values_from), error, &*d);
     if (!given) return Refuse("--values-from: " + error);
     for (const auto& [name, utf8] : *given)
       if (const std::string why = entry_form::SetValue(*d, name, utf8, initial); !why.empty())

@@ -21,13 +21,26 @@ std::string Printable(std::string_view name) {
   return out;
 }
 
+// A multi choice field's choices as an array of strings (as -o json writes
+// them): joined by the field's separator, as --set takes them.  Nothing
+// when a member is not a string or holds the separator.
+std::optional<std::string> JoinedChoices(const nlohmann::ordered_json& array, const FieldSpec& f) {
+  std::vector<std::string> items;
+  for (const auto& e : array) {
+    if (!e.is_string()) return std::nullopt;
+    items.push_back(e.get<std::string>());
+    if (items.back().find(f.separator) != std::string::npos) return std::nullopt;
+  }
+  return JoinChoices(items, f.separator);
+}
+
 std::optional<NamedValues> ParseJson(std::string_view text, std::string_view source,
-                                     std::string& error) {
-  // Nothing below the object's members is kept: a deeper array or object
-  // is parsed and dropped at once (and the member then refused), so deep
-  // nesting builds nothing.
+                                     std::string& error, const Description* d) {
+  // Nothing below the members of the members' arrays is kept: anything
+  // deeper is parsed and dropped at once (and the member then refused), so
+  // deep nesting builds nothing.
   const auto shallow = [](int depth, nlohmann::ordered_json::parse_event_t /*event*/,
-                          nlohmann::ordered_json& /*parsed*/) { return depth <= 1; };
+                          nlohmann::ordered_json& /*parsed*/) { return depth <= 2; };
   nlohmann::ordered_json j;
   try {
     j = nlohmann::ordered_json::parse(text.begin(), text.end(), shallow);
@@ -56,6 +69,16 @@ std::optional<NamedValues> ParseJson(std::string_view text, std::string_view sou
       out.emplace_back(it.key(), v.get<std::string>());
     } else if (v.is_number() || v.is_boolean()) {
       out.emplace_back(it.key(), v.dump());
+    } else if (const int i = d && v.is_array() ? FindField(*d, it.key()) : -1;
+               i >= 0 && d->fields[static_cast<size_t>(i)].multi) {
+      const FieldSpec& f = d->fields[static_cast<size_t>(i)];
+      const std::optional<std::string> joined = JoinedChoices(v, f);
+      if (!joined) {
+        error = std::string(source) + ": the value of '" + Printable(it.key()) +
+                "' must be an array of strings without '" + f.separator + "' in them";
+        return std::nullopt;
+      }
+      out.emplace_back(it.key(), *joined);
     } else {
       error = std::string(source) + ": the value of '" + Printable(it.key()) +
               "' must be a string, a number or a boolean";
@@ -75,9 +98,10 @@ std::string DateCheck(const FieldSpec& f, std::string_view given, std::string_vi
 }  // namespace
 
 std::optional<NamedValues> ParseValues(std::string_view text, std::string_view source,
-                                       std::string& error) {
+                                       std::string& error, const Description* d) {
   const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && text[first] == '{') return ParseJson(text, source, error);
+  if (first != std::string_view::npos && text[first] == '{')
+    return ParseJson(text, source, error, d);
   NamedValues out;
   size_t line_number = 0;
   while (!text.empty()) {

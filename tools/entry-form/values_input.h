@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Start values handed in as text rather than on the command line, where
 // `ps` shows them: `name=value` lines, or one JSON object whose members are
-// strings (numbers and booleans are taken as their JSON text).
+// strings (numbers and booleans are taken as their JSON text, a multi
+// choice field's array as its choices).
 //
 // In lines, blank lines and lines starting with # are passed over; a value
 // runs to the end of its line (a CR before the LF is dropped), so a value
@@ -22,9 +23,12 @@ namespace entry_form {
 using NamedValues = std::vector<std::pair<std::string, std::string>>;
 
 // The pairs of `text` in their order; on failure nothing, and `error` one
-// line "NAME:LINE: what is wrong" (NAME being `source`).
+// line "NAME:LINE: what is wrong" (NAME being `source`).  With the
+// description, a JSON member of a multi choice field may be an array of
+// strings, as -o json writes it: its choices joined by the field's
+// separator.
 std::optional<NamedValues> ParseValues(std::string_view text, std::string_view source,
-                                       std::string& error);
+                                       std::string& error, const Description* d = nullptr);
 
 // Puts `utf8` into field `name` of `initial` (a value per field of `d`),
 // laid into its picture, when the field could hold it as typed: a known
