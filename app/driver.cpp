@@ -10,6 +10,7 @@
 #include "app/record.h"
 #include "app/template.h"
 #include "console/cp437.h"
+#include "console/keyboard.h"
 #include "entry/alerts.h"
 #include "entry/edit_loop.h"
 #include "entry/keys.h"
@@ -36,8 +37,6 @@ constexpr uint8_t kColourlessFieldAttr = 0x01;     // underlined
 constexpr uint8_t kColourlessSelFieldAttr = 0x70;  // reverse video
 constexpr int kMessageWidth = 78;                  // columns 2 to 79
 
-constexpr bfentry::con::KeyWord kKeyAltB = 0x3000;
-constexpr bfentry::con::KeyWord kKeyF2 = 0x3C00;
 constexpr uint8_t kEsc = 0x1B;
 constexpr bfentry::con::KeyWord kCtrlK = 0x250B;
 
@@ -155,8 +154,8 @@ void StartUp() {
   bfentry::entry::InitEntryScreen(ApplicationScreen);
   bfentry::entry::engine.GetKeyHook = &WaitKey;
   bfentry::entry::engine.HelpRoutine = &ShowKeyHelp;
-  bfentry::entry::AddCommand(bfentry::entry::cmdUser1, 1, kKeyAltB, 0);
-  bfentry::entry::AddCommand(bfentry::entry::cmdUser2, 1, kKeyF2, 0);
+  bfentry::entry::AddCommand(bfentry::entry::cmdUser1, 1, bfentry::con::pckey::kAltB, 0);
+  bfentry::entry::AddCommand(bfentry::entry::cmdUser2, 1, bfentry::con::pckey::kF2, 0);
   bfentry::entry::SetWrapMode(ApplicationScreen, 1);
   ApplicationScreen.ErrorHook = &RefuseWithReason;
   bfentry::entry::SetClearFirstOption(true);

@@ -34,7 +34,8 @@ constexpr KeyWord kRight = 0x4D00, kEnd = 0x4F00, kDown = 0x5000, kPgDn = 0x5100
 constexpr KeyWord kIns = 0x5200, kDel = 0x5300;
 constexpr KeyWord kCtrlLeft = 0x7300, kCtrlRight = 0x7400, kCtrlEnd = 0x7500;
 constexpr KeyWord kCtrlPgDn = 0x7600, kCtrlHome = 0x7700, kCtrlPgUp = 0x8400;
-constexpr KeyWord kF1 = 0x3B00, kF2 = 0x3C00, kF10 = 0x4400, kF11 = 0x8500, kF12 = 0x8600;
+constexpr KeyWord kF1 = 0x3B00, kF2 = 0x3C00, kF3 = 0x3D00, kF4 = 0x3E00, kF5 = 0x3F00, kF6 = 0x4000;
+constexpr KeyWord kF7 = 0x4100, kF8 = 0x4200, kF9 = 0x4300, kF10 = 0x4400, kF11 = 0x8500, kF12 = 0x8600;
 constexpr KeyWord kAltB = 0x3000, kAltDown = 0xA000;
 }  // namespace pckey
 

@@ -433,4 +433,32 @@ TEST(KeyDecoder, KeyNames) {
   for (auto [k, name] : names) EXPECT_EQ(bfentry::con::DescribeKeyWord(k), name) << std::hex << k;
 }
 
+// Each named key word is the key its name says, as the decoder's tables
+// know it (a mistyped number names another key, or none).
+TEST(KeyDecoder, NamedKeysAreTheKeysTheirNamesSay) {
+  namespace k = bfentry::con::pckey;
+  const std::pair<KeyWord, const char*> names[] = {
+      {k::kBreak, "Ctrl-Break"},   {k::kEsc, "Esc"},
+      {k::kEnter, "Enter"},        {k::kCtrlEnter, "Ctrl-Enter"},
+      {k::kTab, "Tab"},            {k::kShiftTab, "Shift-Tab"},
+      {k::kBackspace, "Backspace"}, {k::kCtrlBackspace, "Ctrl-Backspace"},
+      {k::kHome, "Home"},          {k::kUp, "Up"},
+      {k::kPgUp, "PgUp"},          {k::kLeft, "Left"},
+      {k::kRight, "Right"},        {k::kEnd, "End"},
+      {k::kDown, "Down"},          {k::kPgDn, "PgDn"},
+      {k::kIns, "Ins"},            {k::kDel, "Del"},
+      {k::kCtrlLeft, "Ctrl-Left"}, {k::kCtrlRight, "Ctrl-Right"},
+      {k::kCtrlEnd, "Ctrl-End"},   {k::kCtrlPgDn, "Ctrl-PgDn"},
+      {k::kCtrlHome, "Ctrl-Home"}, {k::kCtrlPgUp, "Ctrl-PgUp"},
+      {k::kF1, "F1"},              {k::kF2, "F2"},
+      {k::kF3, "F3"},              {k::kF4, "F4"},
+      {k::kF5, "F5"},              {k::kF6, "F6"},
+      {k::kF7, "F7"},              {k::kF8, "F8"},
+      {k::kF9, "F9"},              {k::kF10, "F10"},
+      {k::kF11, "F11"},            {k::kF12, "F12"},
+      {k::kAltB, "Alt-B"},         {k::kAltDown, "Alt-Down"},
+  };
+  for (auto [key, name] : names) EXPECT_EQ(bfentry::con::DescribeKeyWord(key), name) << std::hex << key;
+}
+
 }  // namespace

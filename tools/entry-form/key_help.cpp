@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keyboard.h"
 #include "console/saved_screen.h"
 #include "entry/keys.h"
 #include "entry/state.h"
@@ -13,9 +14,6 @@
 namespace entry_form {
 
 namespace {
-
-constexpr bfentry::con::KeyWord kKeyF10 = 0x4400;
-constexpr bfentry::con::KeyWord kKeyF8 = 0x4200;
 
 // Set for the list's words; the engine's hook is a plain function.
 bool g_several = false;
@@ -63,9 +61,9 @@ std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records, bool 
 void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
   bfentry::entry::UseKeyTable(keys == Keys::kWordStar ? bfentry::entry::KeyTable::kEngine
                                              : bfentry::entry::KeyTable::kLineEditor);
-  bfentry::entry::AddCommand(bfentry::entry::cmdDone, 1, kKeyF10, 0);
+  bfentry::entry::AddCommand(bfentry::entry::cmdDone, 1, bfentry::con::pckey::kF10, 0);
   g_delete_record = delete_record;
-  if (several_records) bfentry::entry::AddCommand(delete_record, 1, kKeyF8, 0);
+  if (several_records) bfentry::entry::AddCommand(delete_record, 1, bfentry::con::pckey::kF8, 0);
 }
 
 void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several_records,

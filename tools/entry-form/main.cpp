@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "console/terminal_console.h"
 #include "tools/entry-form/choice_values.h"
 #include "tools/entry-form/description.h"
@@ -279,14 +280,14 @@ int main(int argc, char** argv) {
   terminal->SetKeepLastScreen(false);
   bfentry::con::Install(terminal.get());
   bfentry::con::Console::NoticeExit way_out;
-  way_out.keys[0] = 0x011B;  // Esc
+  way_out.keys[0] = bfentry::con::pckey::kEsc;
   way_out.count = 1;
   way_out.hint = "press Esc to cancel";
   if (o.records) {
     // Finished records would go with the cancel, and the notice cannot ask
     // first as the form does: the way out is a second Esc, as deliberate as
     // the form's "y" (Esc then a letter would read as Alt and the letter).
-    way_out.keys[1] = 0x011B;
+    way_out.keys[1] = bfentry::con::pckey::kEsc;
     way_out.count = 2;
     way_out.hint = "press Esc twice to discard the records and cancel";
   }
