@@ -2,7 +2,8 @@
 """A program in a pseudo-terminal of its own, for the benches that drive
 bf-appl by bytes rather than by keys (bench/resize_storm.py,
 bench/paste_bench.py): its output read as it comes, quiet detected, its
-CPU time read from /proc, the window resized as a terminal would."""
+CPU time read from /proc (to the microsecond), the window resized as a
+terminal would."""
 import fcntl, os, select, struct, subprocess, tempfile, termios, time
 
 
@@ -25,6 +26,14 @@ class Session:
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
 
     def cpu_ms(self):
+        # The scheduler's run time is counted in nanoseconds; the clock
+        # ticks of /proc/PID/stat (10 ms) are the fallback where it is not
+        # kept.  The program has one thread.
+        try:
+            with open("/proc/%d/schedstat" % self.proc.pid) as fh:
+                return int(fh.read().split()[0]) / 1e6
+        except (OSError, ValueError, IndexError):
+            pass
         with open("/proc/%d/stat" % self.proc.pid) as fh:
             f = fh.read().rsplit(")", 1)[1].split()
         return (int(f[11]) + int(f[12])) * 1000.0 / os.sysconf("SC_CLK_TCK")

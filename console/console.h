@@ -129,6 +129,11 @@ class Console {
   // last, up to the end of its paste; how many.  An editor whose field a
   // paste has filled drops the rest so, in one step, not a key at a time.
   virtual size_t DropPastedKeys() { return 0; }
+  // Whether the next key ReadKey returns is a pasted character already
+  // here, with nothing before it.  A paste comes in runs of characters (as
+  // much as the terminal sent at once); an editor draws its field once it
+  // has taken a run, not again for every character of it.
+  virtual bool PastedKeyWaiting() const { return false; }
 
   // Whether the screen shows colours.  Not where the terminal has none, nor
   // where the user asked for none (NO_COLOR set and not empty): there only

@@ -391,6 +391,40 @@ Unit ParsePaste(std::string_view b, bool final, const DecoderOptions& o) {
   return ParseText(b, final, o);
 }
 
+// As many pasted characters at the start of `b` as come before anything
+// that is an input of its own (the paste's end, a character the page
+// lacks, or what may be either once more bytes come): their bytes appended
+// to `text`, one for each character, as ParsePaste would give them key by
+// key; controls and broken UTF-8 among them are dropped.  Returns the bytes
+// taken, 0 when `b` begins with such an input.
+size_t PasteRun(std::string_view b, bool final, const DecoderOptions& o, std::string& text) {
+  size_t i = 0;
+  while (i < b.size()) {
+    const uint8_t c = static_cast<uint8_t>(b[i]);
+    // Printable ASCII is the same byte on every code page: no lookup.
+    if (c >= 0x20 && c < 0x7F) {
+      text.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    if (c == kEscByte) {
+      const size_t n = std::min(b.size() - i, kPasteEnd.size());
+      if (b.substr(i, n) == kPasteEnd.substr(0, n) && (n == kPasteEnd.size() || !final)) break;
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      ++i;
+      continue;
+    }
+    Unit u = ParseText(b.substr(i), final, o);
+    if (u.length == 0 || u.input.kind == DecodedInput::kUnstorable) break;
+    if (u.input.kind == DecodedInput::kKey) text.push_back(static_cast<char>(u.input.key & 0xFF));
+    i += u.length;
+  }
+  return i;
+}
+
 }  // namespace
 
 void KeyDecoder::Parse(bool final) {
@@ -407,6 +441,25 @@ void KeyDecoder::Parse(bool final) {
         continue;
       }
       // More than one key at paste speed: the burst is the paste's rest.
+    }
+    if (overflow_ == kNoOverflow && (in_paste_ || paste_cut_)) {
+      // A paste's characters in one input for all of them, not one for
+      // each: a long paste costs a few inputs per read, not one per byte.
+      DecodedInput run;
+      run.text.reserve(rest.size());
+      if (size_t n = PasteRun(rest, final, options_, run.text); n > 0) {
+        if (paste_cut_) {
+          run.text.clear();
+          run.kind = burst_dropped_ ? DecodedInput::kIgnored : DecodedInput::kDropped;
+          burst_dropped_ = true;
+        } else {
+          run.kind = run.text.empty() ? DecodedInput::kIgnored : DecodedInput::kText;
+        }
+        run.bytes.assign(rest.substr(0, n));
+        out_.push_back(std::move(run));
+        pos += n;
+        continue;
+      }
     }
     Unit u;
     const bool continuing = overflow_ != kNoOverflow;

@@ -18,7 +18,9 @@
 // call Expire() only when a wait until Deadline() brought no byte.  A busy
 // program thus never splits a key, and never ends a paste, that the
 // terminal sent in time.  Inside a bracketed paste no byte acts as a key
-// other than a character; a paste that goes silent for `paste_timeout_ms`
+// other than a character, and the characters come as runs (kText: as many
+// as the bytes fed so far hold, up to a character the code page lacks or
+// the paste's end), one input for a whole read; a paste that goes silent for `paste_timeout_ms`
 // is cut (ended for the program).  Until its end mark comes, or silence for
 // as long again, what comes at paste speed is the rest of it and dropped
 // (kDropped once a burst, so the bell can say so); a burst that begins

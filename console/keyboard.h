@@ -54,6 +54,7 @@ struct DecodedInput {
                         // parameter (0-6), -1 when it reported none
     kPasteBegin,        // bracketed paste started / ended
     kPasteEnd,
+    kText,              // a run of pasted characters, `text`; never outside a paste
     kIgnored,           // an unknown sequence, a reply, or a character dropped
     kUnstorable,        // a typed character the page lacks (on code page 437: Ł, €,
                         // emoji) or refuses (a growing page: `reason` says why)
@@ -65,6 +66,10 @@ struct DecodedInput {
   int value = 0;
   std::string bytes;  // the bytes that made this input
   std::string reason;  // kUnstorable on a growing page: why, naming the character (UTF-8)
+  // kText: the characters as code page bytes, at least one, each the key
+  // CharKey(byte) would be typed as.  `bytes` also holds the controls the
+  // paste brought among them, which are dropped.
+  std::string text;
 };
 
 }  // namespace bfentry::con

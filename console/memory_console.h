@@ -80,6 +80,10 @@ class MemoryConsole : public GridConsole {
   // A screen without colour, as NO_COLOR or a terminal without any gives.
   void SetShowsColour(bool shows) { shows_colour_ = shows; }
   size_t DropPastedKeys() override;
+  bool PastedKeyWaiting() const override {
+    return !keys_.empty() && keys_.front().pasted && keys_.front().rows == 0 &&
+           !keys_.front().unstorable;
+  }
 
   void ToneOn(unsigned hertz) override;
   void ToneOff() override;

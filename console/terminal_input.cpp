@@ -23,6 +23,13 @@
 
 namespace bfentry::con::term {
 
+namespace {
+// A key, or a run of pasted characters that ReadKey hands out as keys.
+bool IsKey(const DecodedInput& d) {
+  return d.kind == DecodedInput::kKey || d.kind == DecodedInput::kText;
+}
+}  // namespace
+
 int64_t NowMs() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -117,11 +124,14 @@ void UnixTerminal::HandleInputs() {
   bool dropped = false;
   while (decoder_.HasOutput()) {
     DecodedInput d = decoder_.Pop();
-    if ((d.kind == DecodedInput::kKey || d.kind == DecodedInput::kUnstorable) && FormHidden()) {
+    if ((IsKey(d) || d.kind == DecodedInput::kUnstorable) && FormHidden()) {
       // No key acts on a form the user cannot see (the size notice shows
       // instead): each is dropped, the bell says so; only the way out the
       // notice names acts, and ends the program.
       if (d.kind == DecodedInput::kKey && NoticeWayOutKey(d.key)) LeaveFromNotice();
+      if (d.kind == DecodedInput::kText)
+        for (char c : d.text)
+          if (NoticeWayOutKey(CharKey(static_cast<uint8_t>(c)))) LeaveFromNotice();
       dropped = true;
     } else if (d.kind == DecodedInput::kDropped) {
       dropped = true;  // typing taken for the rest of a cut-off paste
@@ -141,7 +151,7 @@ void UnixTerminal::HandleInputs() {
         d.kind = DecodedInput::kKey;
         d.key = kRefusedCharKey;
       }
-      if (d.kind == DecodedInput::kKey) d.pasted = pasting_;
+      if (IsKey(d)) d.pasted = pasting_;
       inputs_.push_back(std::move(d));
     }
   }
@@ -152,7 +162,7 @@ void UnixTerminal::HandleInputs() {
 }
 
 void UnixTerminal::DropNonKeys() {
-  while (!inputs_.empty() && inputs_.front().kind != DecodedInput::kKey) {
+  while (!inputs_.empty() && !IsKey(inputs_.front())) {
     // Refused in its turn among the keys, so the reason outlasts the keys
     // typed before it.
     if (inputs_.front().kind == DecodedInput::kUnstorable) RefuseUnstorable();
@@ -181,10 +191,22 @@ void UnixTerminal::WaitForInput() {
 
 KeyWord UnixTerminal::ReadKey() {
   WaitForInput();
-  KeyWord k = inputs_.front().key;
-  last_pasted_ = inputs_.front().pasted;
-  KeyTaken(k, inputs_.front().reason);
-  inputs_.pop_front();
+  DecodedInput& front = inputs_.front();
+  KeyWord k;
+  last_pasted_ = front.pasted;
+  if (front.kind == DecodedInput::kText) {
+    // A run hands out its characters one by one and goes once all are read.
+    k = CharKey(static_cast<uint8_t>(front.text[run_taken_]));
+    KeyTaken(k);
+    if (++run_taken_ == front.text.size()) {
+      run_taken_ = 0;
+      inputs_.pop_front();
+    }
+  } else {
+    k = front.key;
+    KeyTaken(k, front.reason);
+    inputs_.pop_front();
+  }
   if (k == pckey::kBreak && BreakCheck()) {
     // Break checking on: Ctrl-Break stops the program, as an interrupt.
     RestoreFromSignal();
@@ -197,13 +219,27 @@ KeyWord UnixTerminal::ReadKey() {
 
 size_t UnixTerminal::DropPastedKeys() {
   // The paste's end (a marker, not a key) stops it: a second paste is not
-  // this one's rest.
+  // this one's rest.  Controls it brought, dropped already, do not.
   size_t n = 0;
-  while (!inputs_.empty() && inputs_.front().kind == DecodedInput::kKey && inputs_.front().pasted) {
+  while (!inputs_.empty()) {
+    const DecodedInput& d = inputs_.front();
+    if (d.kind == DecodedInput::kText) n += d.text.size() - run_taken_;
+    else if (d.kind == DecodedInput::kKey && d.pasted) ++n;
+    else if (d.kind != DecodedInput::kIgnored) break;
+    run_taken_ = 0;
     inputs_.pop_front();
-    ++n;
   }
   return n;
+}
+
+bool UnixTerminal::PastedKeyWaiting() const {
+  // Dropped bytes between the characters do not end the run; a refusal, a
+  // paste's end or a typed key does.
+  for (const DecodedInput& d : inputs_) {
+    if (d.kind == DecodedInput::kIgnored) continue;
+    return IsKey(d) && d.pasted;
+  }
+  return false;
 }
 
 DecodedInput UnixTerminal::ReadInput() {
@@ -213,7 +249,10 @@ DecodedInput UnixTerminal::ReadInput() {
   }
   DecodedInput d = std::move(inputs_.front());
   inputs_.pop_front();
-  if (d.kind == DecodedInput::kKey) KeyTaken(d.key, d.reason);
+  // What ReadKey has already handed out of a run is not handed out again.
+  d.text.erase(0, run_taken_);
+  run_taken_ = 0;
+  if (IsKey(d)) KeyTaken(d.key, d.reason);
   return d;
 }
 

@@ -130,6 +130,7 @@ class UnixTerminal final : public TerminalConsole {
   bool LastKeyPasted() const override { return last_pasted_; }
   bool ShowsColour() const override { return colours_ > 0; }
   size_t DropPastedKeys() override;
+  bool PastedKeyWaiting() const override;
   // The bell: ToneOn starts a tone, a Delay while it is on adds to its
   // length and does not wait (the terminal's bell keeps its own time), and
   // ToneOff sends one BEL if the tone begins a burst (BellBursts).
@@ -282,6 +283,7 @@ class UnixTerminal final : public TerminalConsole {
 
   KeyDecoder decoder_;
   std::deque<DecodedInput> inputs_;
+  size_t run_taken_ = 0;  // characters of the kText run at inputs_'s front already read
   TermCaps caps_;
   // What the terminal shows (TermRows x TermCols), as the cell encoder
   // tracks it.  A blank may hold another foreground than the frame's.

@@ -232,8 +232,14 @@ bool NumberEditor::AddDigit(uint8_t ch) {
 
 void NumberEditor::CheckAutoAdvance() {
   // A paste fills the number and stops there: what it brings can never
-  // move the user on to another field.
-  if (pasted_) return;
+  // move the user on to another field, and once the number is full in
+  // insert mode (where more would be dropped one by one) the rest of it
+  // goes in one step.
+  if (pasted_) {
+    if (free_ <= (negative_ ? 1 : 0) && engine.InsertMode && capacity_ > 1)
+      con::Get().DropPastedKeys();
+    return;
+  }
   if (!done_ && free_ == (negative_ ? 1 : 0) && (copy_.Options & foLeaveRight)) {
     Cmd() = cmdEnter;
     done_ = true;
@@ -298,7 +304,9 @@ uint8_t NumberEditor::Run() {
   const CommandSet allowed = screen_.ReadOnly ? StringViewCommands : NumberEditCommands;
 
   while (!done_) {
-    DrawNumber();
+    // Within a run of pasted characters the number is drawn once, after
+    // the last.
+    if (!(pasted_ && con::Get().PastedKeyWaiting())) DrawNumber();
     if (pending) {
       pending = false;
       key = 0;

@@ -120,7 +120,12 @@ class StringEditor {
     }
     prev_ = cur_;
     // A pasted character dropped changed nothing: the field as drawn stands.
-    if (!unchanged_) Show(true);
+    // Within a run of pasted characters the field is drawn once, after the
+    // last: the cursor is kept in the field after each, as drawing would.
+    if (!unchanged_) {
+      if (pasted_ && con::Get().PastedKeyWaiting()) KeepInField();
+      else Show(true);
+    }
     unchanged_ = false;
 
     if (pending_) {
@@ -445,14 +450,17 @@ class StringEditor {
 
   // --- display -------------------------------------------------------------
 
+  // The cursor back into the field and the window scrolled to it.
+  void KeepInField() {
+    if (cur_ > lay_.LastPos) cur_ = lay_.LastPos;
+    if (cur_ < lay_.FirstPos) cur_ = lay_.FirstPos;
+    if (cur_ > width_ + scroll_) scroll_ = cur_ - width_;
+    else if (cur_ < scroll_ + 1) scroll_ = cur_ - 1;
+    if (scroll_ < 0) scroll_ = 0;
+  }
+
   void Show(bool place_cursor) {
-    if (place_cursor) {
-      if (cur_ > lay_.LastPos) cur_ = lay_.LastPos;
-      if (cur_ < lay_.FirstPos) cur_ = lay_.FirstPos;
-      if (cur_ > width_ + scroll_) scroll_ = cur_ - width_;
-      else if (cur_ < scroll_ + 1) scroll_ = cur_ - 1;
-      if (scroll_ < 0) scroll_ = 0;
-    }
+    if (place_cursor) KeepInField();
     DrawValue(text_, row_, col_, width_, scroll_, f_.SelFieldAttr, f_.CtrlAttr, f_.PadChar,
               f_.Options, Picture(), lay_.Mask);
     // A field with nothing to edit keeps the cursor on its first cell.

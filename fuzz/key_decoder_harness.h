@@ -5,14 +5,16 @@
 //   - every byte fed comes out exactly once, in order, in the `bytes` of the
 //     decoded inputs (nothing lost, nothing made up), so no input has more
 //     keys than bytes;
-//   - every key has at least one byte behind it;
+//   - every key has at least one byte behind it, and a run of pasted
+//     characters at least one byte for each;
 //   - a deadline never lies before the time of the last bytes, and expiring
 //     at a deadline leaves at most one more, later than it (the end of a
 //     cut-off paste's remainder), whose expiry resolves everything (so the
 //     backend never spins and decoding always ends);
 //   - inside a bracketed paste only characters arrive, never a control or
-//     an extended key;
-//   - bursts that arrive at the same moment decode as one burst would.
+//     an extended key, and runs of them arrive nowhere else;
+//   - bursts that arrive at the same moment decode as one burst would (a
+//     paste's runs may be cut elsewhere: what they hold is compared).
 // Used by the libFuzzer target and by the plain regression test.
 #pragma once
 
@@ -117,6 +119,15 @@ class Checker {
           throw Broken("pasted bytes '" + in.bytes + "' gave the key " +
                        bfentry::con::DescribeKeyWord(in.key));
       }
+      if (in.kind == bfentry::con::DecodedInput::kText) {
+        if (!in_paste_) throw Broken("pasted text '" + in.text + "' outside a paste");
+        if (in.text.empty() || in.text.size() > in.bytes.size())
+          throw Broken("a run of " + std::to_string(in.text.size()) + " characters from " +
+                       std::to_string(in.bytes.size()) + " bytes");
+        for (char c : in.text)
+          if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F)
+            throw Broken("pasted bytes '" + in.bytes + "' gave a control in a run");
+      }
       if (in.kind == bfentry::con::DecodedInput::kPasteBegin) in_paste_ = true;
       if (in.kind == bfentry::con::DecodedInput::kPasteEnd) in_paste_ = false;
       inputs_.push_back(std::move(in));
@@ -129,12 +140,38 @@ class Checker {
   std::vector<bfentry::con::DecodedInput> inputs_;
 };
 
-inline bool SameInputs(const std::vector<bfentry::con::DecodedInput>& a,
-                       const std::deque<bfentry::con::DecodedInput>& b) {
+// Inside a paste, runs of characters and the dropped bytes next to them
+// taken together: where reads split a paste's runs is not what decoding
+// decides.
+template <typename Inputs>
+std::vector<bfentry::con::DecodedInput> JoinRuns(const Inputs& inputs) {
+  using bfentry::con::DecodedInput;
+  std::vector<DecodedInput> out;
+  bool in_paste = false, joining = false;
+  for (const DecodedInput& in : inputs) {
+    const bool part = in_paste && (in.kind == DecodedInput::kText || in.kind == DecodedInput::kIgnored);
+    if (part && joining) {
+      DecodedInput& run = out.back();
+      run.bytes += in.bytes;
+      run.text += in.text;
+      if (!run.text.empty()) run.kind = DecodedInput::kText;
+    } else {
+      out.push_back(in);
+    }
+    joining = part;
+    if (in.kind == DecodedInput::kPasteBegin) in_paste = true;
+    if (in.kind == DecodedInput::kPasteEnd) in_paste = false;
+  }
+  return out;
+}
+
+inline bool SameInputs(const std::vector<bfentry::con::DecodedInput>& inputs_a,
+                       const std::deque<bfentry::con::DecodedInput>& inputs_b) {
+  const std::vector<bfentry::con::DecodedInput> a = JoinRuns(inputs_a), b = JoinRuns(inputs_b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].kind != b[i].kind || a[i].key != b[i].key || a[i].value != b[i].value ||
-        a[i].bytes != b[i].bytes)
+        a[i].bytes != b[i].bytes || a[i].text != b[i].text)
       return false;
   return true;
 }

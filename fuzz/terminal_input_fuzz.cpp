@@ -124,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default:
           while (t->KeyPressed()) {
             const bfentry::con::DecodedInput d = t->ReadInput();
-            if (d.kind != bfentry::con::DecodedInput::kKey) Broken("KeyPressed, but no key came");
+            if (d.kind != bfentry::con::DecodedInput::kKey &&
+                d.kind != bfentry::con::DecodedInput::kText)
+              Broken("KeyPressed, but no key came");
             if (d.bytes.empty()) Broken("a key without bytes");
             keyed += d.bytes.size();
             if (keyed > typed) Broken("the keys' bytes are more than those typed");

@@ -165,6 +165,10 @@ int main(int argc, char** argv) {
       case bfentry::con::DecodedInput::kPasteEnd:
         std::snprintf(buf, sizeof buf, "%-28s  paste ends", shown.c_str());
         break;
+      case bfentry::con::DecodedInput::kText:
+        std::snprintf(buf, sizeof buf, "%-28s  pasted: %zu characters", shown.c_str(),
+                      in.text.size());
+        break;
       case bfentry::con::DecodedInput::kKittyFlags:
         std::snprintf(buf, sizeof buf, "%-28s  kitty keyboard reply (flags %d)", shown.c_str(),
                       in.value);

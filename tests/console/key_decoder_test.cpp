@@ -29,8 +29,11 @@ std::string Show(std::string_view bytes) {
 
 std::vector<KeyWord> KeysOf(const std::deque<DecodedInput>& in) {
   std::vector<KeyWord> keys;
-  for (const auto& d : in)
+  for (const auto& d : in) {
     if (d.kind == DecodedInput::kKey) keys.push_back(d.key);
+    if (d.kind == DecodedInput::kText)
+      for (char c : d.text) keys.push_back(bfentry::con::CharKey(static_cast<uint8_t>(c)));
+  }
   return keys;
 }
 
@@ -385,6 +388,62 @@ TEST(KeyDecoder, BracketedPasteTypesCharactersOnly) {
   auto keys = Keys("\x1b[200~ab\r\ncd\te\x1b\x03\x7f" "f\xc3\xa9\x1b[201~g");
   EXPECT_EQ(keys, (std::vector<KeyWord>{0x1E61, 0x3062, 0x2E63, 0x2064, 0x1265, 0x2166, 0x0082,
                                         0x2267}));
+}
+
+// A paste comes as runs of characters, one input for all that a read
+// brings, not one per byte: "[" and "]" for its ends, text(...) for a run
+// (its characters as code page bytes), "?" for a character the page lacks.
+TEST(KeyDecoder, APasteComesAsRunsOfText) {
+  auto describe = [](const std::deque<DecodedInput>& in) {
+    std::string s;
+    for (const DecodedInput& d : in) {
+      if (d.kind == DecodedInput::kPasteBegin) s += "[";
+      if (d.kind == DecodedInput::kPasteEnd) s += "]";
+      if (d.kind == DecodedInput::kText) s += "text(" + Show(d.text) + ")";
+      if (d.kind == DecodedInput::kUnstorable) s += "?";
+      if (d.kind == DecodedInput::kKey) s += bfentry::con::DescribeKeyWord(d.key);
+    }
+    return s;
+  };
+  const std::string long_text(3000, 'x');
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    std::string want;
+  } cases[] = {
+      {"controls among the characters are dropped, not run ends",
+       {"\x1b[200~one\r\ntwo\tthr\x1b" "ee\x7f\x1b[201~\r"}, "[text(onetwothree)]Enter"},
+      {"a long paste read at once is one run", {"\x1b[200~" + long_text + "\x1b[201~"},
+       "[text(" + long_text + ")]"},
+      {"UTF-8 turned into the page's bytes; a character it lacks is an input of its own",
+       {"\x1b[200~caf\xc3\xa9 \xe2\x82\xac" "5\x1b[201~"}, "[text(caf\\x82 )?text(5)]"},
+      {"a character and the paste's end split between reads",
+       {"\x1b[200~ab\xc3", "\xa9" "c\x1b[20", "1~"}, "[text(ab)text(\\x82c)]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder d;
+    std::string fed, decoded;
+    for (const std::string& r : c.reads) {
+      d.Feed(r, 0);
+      fed += r;
+    }
+    d.Expire(100000);
+    EXPECT_EQ(describe(d.output()), c.want);
+    for (const DecodedInput& in : d.output()) decoded += in.bytes;
+    EXPECT_EQ(Show(decoded), Show(fed)) << "every byte fed is in one input";
+  }
+}
+
+TEST(KeyDecoder, APastedRunTakesItsBytesFromThePage) {
+  auto page = bfentry::con::CodePage::Growing();
+  auto same = bfentry::con::CodePage::Growing();
+  DecoderOptions o;
+  o.page = page.get();
+  auto in = bfentry::con::DecodeAll("\x1b[200~a\xc5\x81\xc3\xa9\xe2\x82\xac\x1b[201~", o);
+  ASSERT_EQ(in.size(), 3u);
+  EXPECT_EQ(in[1].kind, DecodedInput::kText);
+  EXPECT_EQ(Show(in[1].text), Show(same->FromUtf8("a\xc5\x81\xc3\xa9\xe2\x82\xac").value()));
 }
 
 TEST(KeyDecoder, PasteEndSplitAcrossReads) {

@@ -38,6 +38,10 @@ std::string Describe(const std::vector<DecodedInput>& inputs) {
     if (in.kind == DecodedInput::kPasteBegin) word = "[paste";
     if (in.kind == DecodedInput::kPasteEnd) word = "paste]";
     if (in.kind == DecodedInput::kDropped) word = "bell";
+    for (char c : in.text) {
+      if (!word.empty()) word += ' ';
+      word += bfentry::con::DescribeKeyWord(bfentry::con::CharKey(static_cast<uint8_t>(c)));
+    }
     if (word.empty()) continue;
     if (!s.empty()) s += ' ';
     s += word;
