@@ -240,9 +240,13 @@ class Console {
 // one; the program installs its terminal console at start, tests a memory one.
 Console& Get();
 Console* Install(Console* c);
-// The current console's page; code page 437 while none is installed (the
-// engine's picture functions work without a screen).
+// The current console's page.  While none is installed, the page set with
+// SetPageWithoutConsole, code page 437 unless a program set another: the
+// engine's picture functions work without a screen, and a program that
+// checks values before it opens its console checks them on the page it
+// will give that console.  Null sets code page 437 back.
 CodePage& CurrentPage();
+void SetPageWithoutConsole(std::shared_ptr<CodePage> page);
 
 // Text utilities: `s` padded with spaces to `width` (longer unchanged);
 // centred in `width`, the odd extra space on the right.

@@ -20,9 +20,17 @@ bool OnScreen(int row, int col) {
 }  // namespace
 
 Console& Get() { return *g_current; }
+static std::shared_ptr<CodePage>& PageWithoutConsole() {
+  static std::shared_ptr<CodePage> page = Cp437Page();
+  return page;
+}
+
 CodePage& CurrentPage() {
-  static const std::shared_ptr<CodePage> cp437 = Cp437Page();
-  return g_current != nullptr ? g_current->Page() : *cp437;
+  return g_current != nullptr ? g_current->Page() : *PageWithoutConsole();
+}
+
+void SetPageWithoutConsole(std::shared_ptr<CodePage> page) {
+  PageWithoutConsole() = page ? std::move(page) : Cp437Page();
 }
 
 Console* Install(Console* c) {

@@ -75,7 +75,7 @@ class ChoiceEditor {
     switch (Cmd()) {
       case cmdNone:
         if ((key_ == con::pckey::kF2 || key_ == con::pckey::kAltDown) && !view_only_) OpenList("");
-        else Refuse();
+        else if (!ReportRefusedCharacter(screen_, key_)) Refuse();
         break;
       case cmdChar: Type(ch); break;
       // "+" and "-" (and Space) as the engine's own table binds them.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/entry-form/text.h"
+
 namespace entry_form {
 namespace {
 
@@ -84,7 +86,7 @@ message = "Four digits, please."
 name = "other"  # the cursor needs a field that is not skipped
 width = 1
 )");
-  EXPECT_EQ(d.title, "Caf\x82");  // code page 437
+  EXPECT_EQ(FormToUtf8(d.title), "Caf\u00e9");  // held in the form's page
   EXPECT_EQ(d.wrap, Wrap::kRecord);
   EXPECT_EQ(d.colours.field, 0x1E);
   EXPECT_EQ(d.colours.status, 3);
@@ -101,7 +103,7 @@ width = 1
   EXPECT_FALSE(f.numeric);
   EXPECT_EQ(f.decimals, 2);
   EXPECT_TRUE(f.masked);
-  EXPECT_EQ(f.pad, 0xFA);
+  EXPECT_EQ(FormToUtf8(std::string(1, static_cast<char>(f.pad))), "\u00b7");
   EXPECT_TRUE(f.protect);
   EXPECT_TRUE(f.skipped);
   EXPECT_FALSE(f.clear_first);
@@ -171,8 +173,8 @@ const BadCase kBadCases[] = {
      "f.toml:4:9: 'width' is 3, wider than the picture (2)"},
     {"value longer than picture", "[[field]]\nname = \"a\"\nwidth = 2\nvalue = \"abc\"\n",
      "f.toml:4:9: 'value' is 3 characters long; the picture has 2"},
-    {"character outside code page 437", "[[field]]\nname = \"a\"\nwidth = 2\nprompt = \"\xe4\xb8\xad\"\n",
-     "f.toml:4:10: 'prompt' holds U+4E2D, which code page 437 lacks"},
+    {"a character of two columns", "[[field]]\nname = \"a\"\nwidth = 2\nprompt = \"\xe4\xb8\xad\"\n",
+     "f.toml:4:10: 'prompt' holds \u4E2D, which takes two columns; this field holds one character a column"},
     {"control character in a prompt", "[[field]]\nname = \"a\"\nwidth = 2\nprompt = \"a\\tb\"\n",
      "f.toml:4:10: 'prompt' holds the control character U+0009"},
     {"pad of two characters", "[[field]]\nname = \"a\"\nwidth = 2\npad = \"__\"\n",
@@ -283,10 +285,10 @@ TEST(DescriptionTest, NonAsciiInStringValuesAndCommentsIsKept) {
       "width = 2\n"
       "prompt = \"\"\"x\\\n  \xc3\xa9\"\"\"\n");  // first character after a line-ending backslash
   ASSERT_EQ(d.fields.size(), 2u);
-  EXPECT_EQ(d.fields.at(0).prompt, "Gr\x94\xe1" "e");
-  EXPECT_EQ(d.fields.at(0).help, "\xe0");
-  EXPECT_EQ(d.fields.at(0).message, "\xe4");  // the newline after """ is not part of it
-  EXPECT_EQ(d.fields.at(1).prompt, "x\x82");
+  EXPECT_EQ(FormToUtf8(d.fields.at(0).prompt), "Gr\u00f6\u00df" "e");
+  EXPECT_EQ(FormToUtf8(d.fields.at(0).help), "\u03b1");
+  EXPECT_EQ(FormToUtf8(d.fields.at(0).message), "\u03a3");  // the newline after """ is not part of it
+  EXPECT_EQ(FormToUtf8(d.fields.at(1).prompt), "x\u00e9");
 }
 
 TEST(DescriptionTest, FieldsThatJustFitAreKept) {

@@ -5,13 +5,15 @@
 
 #include <string>
 
+#include "tools/entry-form/text.h"
+
 namespace entry_form {
 namespace {
 
 struct MatchCase {
   const char* what;
   const char* pattern;  // UTF-8, as the description holds it
-  std::string value;    // code page 437, as the field holds it
+  std::string value;    // UTF-8, taken into the form's page to match
   bool matches;
 };
 
@@ -38,23 +40,23 @@ TEST(Pattern, BacktrackingShapesAnswerWholeValues) {
   }
 }
 
-// The value is matched as characters: a code page 437 byte is the one
-// character it shows, and (?i) folds letters outside ASCII.
+// The value is matched as characters: a byte of the form's page is the one
+// character it stands for, and (?i) folds letters outside ASCII.
 TEST(Pattern, MatchesTheWholeValueAsCharacters) {
   const MatchCase cases[] = {
       {"the whole value, not a part", "[0-9]{4}", "12345", false},
-      {"a code page 437 letter is one character", "Caf.", "Caf\x82", true},
-      {"a class holds the letter itself", "[\xC3\xA9\xC3\xA8]+", "\x82\x8A\x82", true},
-      {"case folded outside ASCII", "(?i)\xC3\xA9t\xC3\xA9", "\x90T\x90", true},
-      {"a letter class", "\\p{L}+", "\x82\x84\x94", true},
-      {"a box-drawing glyph is no letter", "\\p{L}+", "\xC4", false},
+      {"a letter beyond ASCII is one character", "Caf.", "Caf\u00e9", true},
+      {"a class holds the letter itself", "[\xC3\xA9\xC3\xA8]+", "\u00e9\u00e8\u00e9", true},
+      {"case folded outside ASCII", "(?i)\xC3\xA9t\xC3\xA9", "\u00c9T\u00c9", true},
+      {"a letter class", "\\p{L}+", "\u0142\u00f3d\u017a", true},
+      {"a box-drawing glyph is no letter", "\\p{L}+", "\u2500", false},
   };
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
     const Pattern p = CompilePattern(c.pattern, error);
     ASSERT_TRUE(p) << error;
-    EXPECT_EQ(MatchesWhole(*p, c.value), c.matches);
+    EXPECT_EQ(MatchesWhole(*p, *entry_form::Utf8ToForm(c.value, false)), c.matches);
   }
 }
 

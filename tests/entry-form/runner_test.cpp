@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/memory_fixture.h"
+#include "tools/entry-form/text.h"
 
 namespace entry_form {
 namespace {
@@ -124,6 +125,31 @@ TEST_F(RunnerTest, RefusedValueShowsItsMessageOnTheErrorRowUntilPutRight) {
   // Once the field is left both are gone.
   EXPECT_TRUE(blank(g_seen[11].error_row));
   EXPECT_EQ(g_seen[11].status_row.substr(0, 11), " F10: done ");
+}
+
+// The form's texts and what is typed share the form's page: "!" upper-cases
+// letters beyond ASCII, and a character the page refuses is named on the
+// error row (by its code point: the page cannot show it) and not stored.
+TEST_F(RunnerTest, TypedCharactersGoThroughTheFormsPage) {
+  ResetFormPage();
+  const Description d = Read(R"(
+[[field]]
+name = "town"
+prompt = "Stra\u00dfe"
+picture = "!!!!!!!!"
+)");
+  g_seen.clear();
+  bfentry::entry::engine.GetKeyHook = &ReadKeyAndRemember;
+  console.SetPage(FormPageShared());  // as a terminal's keys decode through it
+  console.TypeUtf8("\u0142\u00f3d\U0001F600\u017a");
+  console.PushKeys({kF10});
+  const RunResult r = RunForm(d, Initial(d), false);
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(FormToUtf8(r.records[0][0]), "\u0141\u00d3D\u0179");
+  EXPECT_EQ(FormToUtf8(console.RowText(3).substr(0, 16)), " Stra\u00dfe  \u0141\u00d3D\u0179   ");
+  ASSERT_EQ(g_seen.size(), 6u);
+  EXPECT_EQ(g_seen[4].error_row.substr(0, 68),
+            " U+1F600 takes two columns; this field holds one character a column ");
 }
 
 TEST_F(RunnerTest, RecordsGoForwardAndBackAndEveryOneIsKept) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/entry-form/text.h"
+
 namespace entry_form {
 namespace {
 
@@ -41,6 +43,26 @@ TEST(StartValueTest, DateFieldsTakeOnlyRealDaysWithinTheirBounds) {
     EXPECT_EQ(SetValue(d, "born", c.given, initial), c.why) << c.given;
     EXPECT_EQ(initial[0], c.why.empty() ? c.given : "unchanged") << c.given;
   }
+}
+
+// A value given with --set or --values-from goes into the form's page: the
+// refusal names the field and the character, and the page keeps nothing of
+// a value refused.
+TEST(StartValueTest, TextValuesGoThroughTheFormsPage) {
+  ResetFormPage();
+  std::string error;
+  const std::optional<Description> d =
+      ReadDescription("[[field]]\nname = \"town\"\npicture = \"!!!!!!!!\"\n", "f.toml", error);
+  ASSERT_TRUE(d) << error;
+  std::vector<std::string> initial = {""};
+  EXPECT_EQ(SetValue(*d, "town", "\u0141\u00f3d\u017a \U0001F600", initial),
+            "town: the value holds \U0001F600, which takes two columns; this field holds one "
+            "character a column");
+  EXPECT_EQ(FormPage().FreeBytes(), 128);
+  EXPECT_EQ(SetValue(*d, "town", "\u0141\u00f3d\u017a", initial), "");
+  // Laid into the picture, "!" upper-cased it on the page before any
+  // console is open.
+  EXPECT_EQ(FormToUtf8(initial[0]), "\u0141\u00d3D\u0179    ");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace entry_form {
 namespace {
 
 // Values a field can hold that break careless quoting; the last ones are
-// code page 437 text as the program writes it, and raw high bytes.
+// text beyond ASCII as the program writes it, and raw high bytes.
 std::vector<std::string> HostileValues() {
   std::string every_byte;
   for (int b = 1; b < 256; ++b) every_byte += static_cast<char>(b);
@@ -31,7 +31,7 @@ std::vector<std::string> HostileValues() {
       "\"double\" quotes; & | < > * ? ~ #",
       "tab\there\r",
       "-n",
-      Cp437ToUtf8("\x80\x9b\xe1\xfa\xdb\x01"),
+      "\u00c7\u00a2\u00df\u00b7\u2588\x01",
       every_byte,
   };
 }
@@ -148,24 +148,46 @@ TEST(FormatTest, ParsesTheFiveNames) {
   EXPECT_EQ(ParseFormat(""), std::nullopt);
 }
 
-TEST(TextTest, EveryCodePageByteRoundTripsThroughUtf8) {
-  for (int b = 1; b < 256; ++b) {
-    const std::string byte(1, static_cast<char>(b));
-    const std::string utf8 = Cp437ToUtf8(byte);
-    EXPECT_EQ(Utf8ToCp437(utf8, true), byte) << "byte " << b;
+// Words beyond ASCII come back as they went in, in every output format:
+// into the form's page (as the description, --set or a typed key brings
+// them), out of it as UTF-8.
+TEST(TextTest, WordsBeyondAsciiRoundTripThroughThePageInEveryFormat) {
+  ResetFormPage();
+  for (const std::string word : {"\u0141\u00f3d\u017a", "\u00c6r\u00f8sk\u00f8bing", "\u0152uvre",
+                                 "Stra\u00dfe", "\u0130stanbul", "\u20ac"}) {
+    SCOPED_TRACE(word);
+    const std::optional<std::string> bytes = Utf8ToForm(word, false);
+    ASSERT_TRUE(bytes);
+    const std::string utf8 = FormToUtf8(*bytes);
+    EXPECT_EQ(utf8, word);
+    EXPECT_EQ(FormatLines({{utf8}}), word + "\n");
+    EXPECT_EQ(EvalInShell(FormatShell({"v"}, {utf8}), "v"), word);
+    EXPECT_EQ(nlohmann::json::parse(FormatJson({"v"}, {{utf8}}, false))["v"], word);
+    EXPECT_EQ(FormatCsv({"v"}, {{utf8}}), "v\r\n" + word + "\r\n");
+    EXPECT_EQ(FormatNul({"v"}, {{utf8}}), "v=" + word + std::string(1, '\0'));
   }
-  EXPECT_EQ(Cp437ToUtf8("a\n\x82"), "a\n\xc3\xa9");  // controls stay controls
-  EXPECT_EQ(Cp437ToUtf8(std::string("a\0b", 3)), "ab");
+  // Each character took a byte of its own and its case partner the next
+  // ("Ł" came with "ł", "ß" with "ẞ"); "İ" lower-cases to ASCII "i" and
+  // "€" has no case: one byte each.
+  EXPECT_EQ(FormPage().FreeBytes(), 128 - 16);
+  // Decomposed text is taken in NFC: the same bytes as the composed word.
+  EXPECT_EQ(Utf8ToForm("Lo\u0301dz\u0301", false), Utf8ToForm("L\u00f3d\u017a", false));
 }
 
-TEST(TextTest, RefusesWhatTheCodePageCannotHold) {
+TEST(TextTest, RefusesWhatThePageCannotHold) {
+  ResetFormPage();
   struct Case {
     std::string utf8;
     bool allow_controls;
     const char* bad;
   };
   const Case cases[] = {
-      {"\xe4\xb8\xad", false, "U+4E2D, which code page 437 lacks"},
+      {"\xe4\xb8\xad", false,
+       "\u4e2d, which takes two columns; this field holds one character a column"},
+      {"ok \U0001F600", false,
+       "\U0001F600, which takes two columns; this field holds one character a column"},
+      {"\u0301", false,
+       "U+0301, which takes no column of its own; this field holds one character a column"},
       {"a\tb", false, "the control character U+0009"},
       {std::string("a\0b", 3), true, "the control character U+0000"},
       {"\xff", true, "byte 0xFF, which is not UTF-8"},
@@ -176,10 +198,29 @@ TEST(TextTest, RefusesWhatTheCodePageCannotHold) {
   };
   for (const Case& c : cases) {
     std::string bad;
-    EXPECT_EQ(Utf8ToCp437(c.utf8, c.allow_controls, &bad), std::nullopt) << c.bad;
+    EXPECT_EQ(Utf8ToForm(c.utf8, c.allow_controls, &bad), std::nullopt) << c.bad;
     EXPECT_EQ(bad, c.bad);
   }
-  EXPECT_EQ(Utf8ToCp437("a\tb", true), "a\tb");
+  EXPECT_EQ(Utf8ToForm("a\tb\u00e9", true), "a\tb\x80");
+  EXPECT_EQ(FormPage().FreeBytes(), 126);  // what was refused took nothing
+}
+
+TEST(TextTest, TheHundredAndTwentyNinthCharacterIsRefused) {
+  ResetFormPage();
+  // Letters without a case partner, a byte each: 128 fill the page.
+  std::string text;
+  for (char32_t ch = U'\u05D0'; ch < U'\u05D0' + 27; ++ch) AppendUtf8(text, ch);  // Hebrew
+  for (char32_t ch = U'\u0627'; ch < U'\u0627' + 20; ++ch) AppendUtf8(text, ch);  // Arabic
+  for (char32_t ch = U'\u0E01'; ch < U'\u0E01' + 46; ++ch) AppendUtf8(text, ch);  // Thai
+  for (char32_t ch = U'\u1000'; ch < U'\u1000' + 35; ++ch) AppendUtf8(text, ch);  // Myanmar
+  const std::optional<std::string> full = Utf8ToForm(text, false);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->size(), 128u);
+  EXPECT_EQ(FormPage().FreeBytes(), 0);
+  std::string bad;
+  EXPECT_EQ(Utf8ToForm("\u0141\u00f3d\u017a", false, &bad), std::nullopt);
+  EXPECT_EQ(bad, "\u0141, which is one character too many: a form holds 128 characters besides ASCII");
+  EXPECT_EQ(Utf8ToForm(text.substr(0, 6) + " ok", false), full->substr(0, 3) + " ok");  // met before
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string ListOfChoices(const FieldSpec& f) {
   std::string out;
   for (const std::string& c : f.choices) {
     if (!out.empty()) out += ", ";
-    out += Cp437ToUtf8(c);
+    out += FormToUtf8(c);
   }
   return out;
 }
@@ -37,7 +37,7 @@ std::optional<std::string> ChoiceValue(const FieldSpec& f, const std::vector<std
     const std::optional<std::vector<int>> in = bfentry::entry::ChoicesIn(
         bfentry::entry::ChoiceList{f.choices, false}, choice, true);
     if (!in) {
-      why = "'" + Cp437ToUtf8(choice) + "' is not one of its choices: " + ListOfChoices(f);
+      why = "'" + FormToUtf8(choice) + "' is not one of its choices: " + ListOfChoices(f);
       return std::nullopt;
     }
     ticked.push_back(in->front());

@@ -99,7 +99,7 @@ void ReadChoices(FieldSpec& f, const toml::node& choices, const toml::node* pict
     for (const std::string& part :
          SplitAt(UnshieldFromTomlParser(value->as_string()->get()), f.separator)) {
       std::string bad;
-      const std::optional<std::string> text = Utf8ToCp437(part, false, &bad);
+      const std::optional<std::string> text = Utf8ToForm(part, false, &bad);
       if (!text) Fail(value->source(), "'value' holds " + bad);
       given.push_back(*text);
     }
@@ -280,7 +280,7 @@ FieldSpec ReadField(const toml::table& t, Placed& placed) {
   // A blank start value is left to 'required', as a blank typed one is.
   if (f.date && value_node && f.value.find_first_not_of(' ') != std::string::npos)
     if (const auto why = bfentry::entry::DateRefusal(f.value, *f.date, f.earliest, f.latest))
-      Fail(value_node->source(), "field " + Quoted(f.name) + ": 'value' " + Cp437ToUtf8(*why));
+      Fail(value_node->source(), "field " + Quoted(f.name) + ": 'value' " + FormToUtf8(*why));
 
   if (value_node && f.value.size() > f.picture.size())
     Fail(value_node->source(), "'value' is " + std::to_string(f.value.size()) +

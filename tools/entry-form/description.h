@@ -3,8 +3,8 @@
 // the wrap mode, the colours and the fields, every position resolved and
 // every value checked, so building the screen from it cannot fail.
 //
-// Texts are code page 437 bytes (the file is UTF-8; a character the code
-// page lacks is refused).  Rows and columns are 1-based screen positions.
+// Texts are the form's bytes (text.h: the file is UTF-8; a character the
+// form's page refuses is refused).  Rows and columns are 1-based screen positions.
 // Fields lie on rows 2 to 23: row 1 holds the title, row 24 the error line
 // and row 25 the status line.
 #pragma once

@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
   if (!result.done) return kExitCancelled;
 
   for (auto& record : result.records)
-    for (std::string& v : record) v = entry_form::Cp437ToUtf8(v);
+    for (std::string& v : record) v = entry_form::FormToUtf8(v);
   // A multi choice field's choices: a JSON array, else joined by its
   // separator.
   const std::vector<bool> lists = entry_form::ListFields(*d);

@@ -51,8 +51,8 @@ Pattern CompilePattern(std::string_view utf8, std::string& error) {
   return re;
 }
 
-bool MatchesWhole(const re2::RE2& pattern, std::string_view cp437) {
-  const std::string text = Cp437ToUtf8(cp437);
+bool MatchesWhole(const re2::RE2& pattern, std::string_view bytes) {
+  const std::string text = FormToUtf8(bytes);
   return re2::RE2::FullMatch(re2::StringPiece(text.data(), text.size()), pattern);
 }
 

@@ -35,7 +35,7 @@ using Pattern = std::shared_ptr<const re2::RE2>;
 // missing ): (ab"); the caller puts the key's name before it.
 Pattern CompilePattern(std::string_view utf8, std::string& error);
 
-// Whether the whole of `cp437` (code page 437 bytes) matches.
-bool MatchesWhole(const re2::RE2& pattern, std::string_view cp437);
+// Whether the whole of `bytes` (the form's, text.h) matches.
+bool MatchesWhole(const re2::RE2& pattern, std::string_view bytes);
 
 }  // namespace entry_form

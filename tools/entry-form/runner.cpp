@@ -16,6 +16,7 @@
 #include "entry/screen.h"
 #include "entry/state.h"
 #include "tools/entry-form/key_help.h"
+#include "tools/entry-form/text.h"
 
 namespace entry_form {
 
@@ -317,6 +318,9 @@ std::optional<Invalid> FirstInvalid(const Description& d, const std::vector<std:
 
 RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
                   bool several_records) {
+  // The screen shows, and typing adds to, the page the texts and values
+  // were read into.
+  bfentry::con::Get().SetPage(FormPageShared());
   // One variable per field for the record on screen; 255 characters hold
   // any picture.  The engine keeps pointers into them: the vector never
   // grows after the fields are added.

@@ -43,7 +43,7 @@ inline constexpr Colours kColourless = {
 struct RunResult {
   bool done = false;  // false: cancelled
   // Every record, each with a value per field in the description's order:
-  // code page 437 bytes without leading and trailing blanks (a masked
+  // the form's bytes (text.h) without leading and trailing blanks (a masked
   // field's keeps its leading ones: see OutputValue); "" for a field whose
   // picture's edit positions are all blank.
   std::vector<std::vector<std::string>> records;
@@ -54,11 +54,11 @@ struct RunResult {
 // told from the field's free cells).
 std::string OutputValue(const FieldSpec& f, std::string_view value);
 
-// `value` (code page 437) as the field shows it: a shorter one laid into
+// `value` (the form's bytes) as the field shows it: a shorter one laid into
 // the picture (a number aligned, literals put in), as typing it would.
 std::string LaidIntoPicture(const FieldSpec& f, std::string_view value);
 
-// Why `value` (code page 437, as the field would show it, at most as long
+// Why `value` (the form's bytes, as the field would show it, at most as long
 // as the picture) cannot stand in field `f`: a character at a position
 // whose class does not take it.  "" when it can, or when it is blank.
 std::string PictureRefusal(const FieldSpec& f, std::string_view value);

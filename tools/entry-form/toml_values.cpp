@@ -73,7 +73,7 @@ std::string GetText(const toml::key& key, const toml::node& n, bool allow_contro
   if (!s) WrongType(key, n, "a string");
   std::string bad;
   std::optional<std::string> text =
-      Utf8ToCp437(UnshieldFromTomlParser(s->get()), allow_controls, &bad);
+      Utf8ToForm(UnshieldFromTomlParser(s->get()), allow_controls, &bad);
   if (!text) Fail(n.source(), "'" + std::string(key.str()) + "' holds " + bad);
   return *text;
 }

@@ -68,7 +68,7 @@ void CheckKeys(const std::vector<Entry>& entries, const std::array<std::string_v
   }
 }
 
-// A string value as code page bytes (controls only when allowed); an
+// A string value as the form's bytes (text.h; controls only when allowed); an
 // integer from `lo` to `hi`; a boolean.
 std::string GetText(const toml::key& key, const toml::node& n, bool allow_controls);
 int64_t GetInteger(const toml::key& key, const toml::node& n, int64_t lo, int64_t hi);

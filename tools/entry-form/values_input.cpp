@@ -132,7 +132,7 @@ std::string SetValue(const Description& d, const std::string& name, const std::s
     // A multi field's choices come joined by its separator, as it writes them.
     std::vector<std::string> given;
     for (const std::string& part : f.multi ? SplitAt(utf8, f.separator) : std::vector{utf8}) {
-      const std::optional<std::string> text = Utf8ToCp437(part, false, &bad);
+      const std::optional<std::string> text = Utf8ToForm(part, false, &bad);
       if (!text) return name + ": the value holds " + bad;
       given.push_back(*text);
     }
@@ -142,7 +142,7 @@ std::string SetValue(const Description& d, const std::string& name, const std::s
     initial[static_cast<size_t>(i)] = *value;
     return "";
   }
-  const std::optional<std::string> value = Utf8ToCp437(utf8, true, &bad);
+  const std::optional<std::string> value = Utf8ToForm(utf8, true, &bad);
   if (!value) return name + ": the value holds " + bad;
   if (value->size() > f.picture.size())
     return name + ": the value is " + std::to_string(value->size()) +
@@ -151,9 +151,9 @@ std::string SetValue(const Description& d, const std::string& name, const std::s
   // a date (DD/MM/YYYY)", not "position 2 does not take '/'").
   const std::string laid = LaidIntoPicture(f, *value);
   if (const std::string why = DateCheck(f, *value, laid); !why.empty())
-    return name + ": " + Cp437ToUtf8(why);
+    return name + ": " + FormToUtf8(why);
   if (const std::string why = PictureRefusal(f, *value); !why.empty())
-    return name + ": " + Cp437ToUtf8(why);
+    return name + ": " + FormToUtf8(why);
   initial[static_cast<size_t>(i)] = laid;
   return "";
 }

@@ -32,8 +32,8 @@ std::optional<NamedValues> ParseValues(std::string_view text, std::string_view s
 
 // Puts `utf8` into field `name` of `initial` (a value per field of `d`),
 // laid into its picture, when the field could hold it as typed: a known
-// name, code page 437 characters only, no longer than the picture, every
-// position of a class that takes its character, and in a date field a
+// name, characters the form's page takes (text.h) only, no longer than
+// the picture, every position of a class that takes its character, and in a date field a
 // real date within its bounds (or blank).  "" or one line "NAME: why not".
 std::string SetValue(const Description& d, const std::string& name, const std::string& utf8,
                      std::vector<std::string>& initial);

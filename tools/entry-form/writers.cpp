@@ -80,7 +80,7 @@ std::string FormatJson(const std::vector<std::string>& names, const std::vector<
       if (i < lists.size() && lists[i]) object[names[i]] = TickedChoices(r[i]);
       else object[names[i]] = r[i];
     }
-    // Values come from code page 437 and are valid UTF-8; `replace` only
+    // Values come from the form's page and are valid UTF-8; `replace` only
     // keeps a stray byte from throwing.
     out += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     out += '\n';
