@@ -4,7 +4,8 @@
 # tests/package/install-files.txt) compiles on its own, as a consumer
 # writes it (<bfentry/console/console.h>, <bfentry/bfentry.h>), under g++
 # and clang++, at C++17 and C++20, with the strict warnings a careful
-# consumer builds with turned into errors.
+# consumer builds with turned into errors; and <bfentry/bfentry.h> includes
+# every other one.
 # Environment: BF_SOURCE_DIR (the source tree); BF_INCLUDE_DIR, the one
 # folder on the compiler's path: an installed prefix's include/, or by
 # default the build's (BF_BUILD_DIR/include, whose bfentry/ links to the
@@ -25,6 +26,16 @@ mapfile -t headers < <(awk '$2 ~ /^include\/bfentry\/.*\.h$/ {sub(/^include\//, 
   "$src/tests/package/install-files.txt")
 ((${#headers[@]} > 0)) || { echo "FAIL: install-files.txt lists no header"; exit 1; }
 failed=0 checked=0
+# The umbrella names every other public header, so a header added to the
+# interface cannot be left out of it.
+umbrella=$include/bfentry/bfentry.h
+for header in "${headers[@]}"; do
+  [ "$header" = bfentry/bfentry.h ] && continue
+  if ! grep -qxF "#include \"${header#bfentry/}\"" "$umbrella"; then
+    echo "FAIL: <bfentry/bfentry.h> does not include <$header>"
+    failed=1
+  fi
+done
 for header in "${headers[@]}"; do
   printf '#include <%s>\n' "$header" >"$work/tu.cpp"
   for cxx in "${compilers[@]}"; do
