@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/code_page.h"
+#include "entry/choice_field.h"
 #include "entry/edit_loop.h"
 #include "entry/keys.h"
 #include "entry/picture.h"
@@ -83,6 +84,7 @@ struct Form::Impl {
   struct Field {
     FieldSpec spec;                     // spec.value is the value now, UTF-8
     std::string prompt, picture, help;  // code page bytes, while a run goes on
+    std::vector<std::string> choices;   // likewise; a choice field's picture is an X-run
     entry::ShortString<255> var;        // what the engine edits; holds any picture
 
     // The texts in the current page, checked as Add checks them.
@@ -90,6 +92,17 @@ struct Form::Impl {
       const std::string what = "field " + Quoted(spec.name);
       prompt = PageOrRefuse(spec.prompt, what + "'s prompt");
       picture = PageOrRefuse(spec.picture, what + "'s picture");
+      choices.clear();
+      if (!spec.choices.empty()) {
+        if (!picture.empty()) Refuse(what + " has choices: its picture is made from them");
+        for (const std::string& c : spec.choices)
+          choices.push_back(PageOrRefuse(c, what + "'s choice"));
+        if (const std::string fault = entry::ChoiceListFault(choices, spec.multi); !fault.empty())
+          Refuse(what + ": " + fault);
+        picture.assign(
+            static_cast<size_t>(entry::LongestChoiceValue(entry::ChoiceList{choices, spec.multi})),
+            'X');
+      }
       help = PageOrRefuse(spec.help, what + "'s help");
       const std::string value = PageOrRefuse(spec.value, what + "'s value");
       const int length = static_cast<int>(picture.size());
@@ -317,10 +330,15 @@ void Form::Impl::Build(entry::EntryScreen& screen) const {
     SetOption(options, entry::foClearFirst, s.clear_first);
     engine.FieldOptions = options;
     try {
-      entry::AddStringField(screen, f.prompt, position(row), position(col), f.picture,
-                            position(row), position(field_col), static_cast<uint8_t>(s.width),
-                            static_cast<uint16_t>(i + 1), s.validate ? &Validate : nullptr,
-                            f.var.Var());
+      if (!f.choices.empty())
+        entry::AddChoiceField(screen, f.prompt, position(row), position(col), position(row),
+                              position(field_col), static_cast<uint8_t>(s.width),
+                              static_cast<uint16_t>(i + 1), f.choices, s.multi, f.var.Var());
+      else
+        entry::AddStringField(screen, f.prompt, position(row), position(col), f.picture,
+                              position(row), position(field_col), static_cast<uint8_t>(s.width),
+                              static_cast<uint16_t>(i + 1), s.validate ? &Validate : nullptr,
+                              f.var.Var());
     } catch (const Error& e) {
       throw Error(e.number(), "field " + Quoted(s.name) + " (row " + std::to_string(row) +
                                   ", column " + std::to_string(field_col) + ", " +
@@ -518,10 +536,12 @@ std::optional<double> Form::number(std::string_view name) const {
 
 void Form::SetValue(std::string_view name, std::string_view utf8) {
   Impl::Field& f = Impl::Live(impl_).Find(name);
-  const std::string bytes = PageOrRefuse(utf8, "the value for field " + Quoted(name));
-  if (bytes.size() > PageOrRefuse(f.spec.picture, "the picture").size())
-    Refuse("the value for field " + Quoted(name) + " is longer than its picture");
-  f.spec.value = std::string(utf8);
+  // Checked as Add checks a value, on a copy, so a refusal changes nothing.
+  Impl::Field trial;
+  trial.spec = f.spec;
+  trial.spec.value = std::string(utf8);
+  trial.Convert();
+  f.spec.value = std::move(trial.spec.value);
 }
 
 std::vector<std::string> Form::names() const {

@@ -69,6 +69,11 @@ struct FieldSpec {
   std::string prompt{};   // UTF-8, shown before the field; may be empty
   std::string picture{};  // UTF-8, 1..254 characters: the engine's picture language
   std::string value{};    // UTF-8, the value the field starts with
+  // A choice field: its value is one of these (UTF-8), or with multi any
+  // set of them in list order joined by ", ", and nothing else; the picture
+  // is left empty (the form makes one as long as the longest value).
+  std::vector<std::string> choices{};
+  bool multi = false;
   // Screen positions, 1-based; 0 computes them: the row after the field
   // before (the first field on FormStyle::first_row), the prompt in
   // FormStyle::prompt_col, the field after the form's longest prompt.
@@ -160,7 +165,8 @@ class Form {
   Form& operator=(const Form&) = delete;
 
   // Adds a field after the others.  Throws Error (kFormError) for an empty
-  // or repeated name, a picture empty or longer than 254 characters, a
+  // or repeated name, a picture empty or longer than 254 characters (or
+  // given to a choice field), a list of choices with one empty or twice, a
   // width out of 0..picture length, a prompt, picture, help or value the
   // current code page cannot hold, or a value longer than the picture.
   // Run() checks the texts again in the page it runs on, and where the

@@ -246,6 +246,26 @@ TEST_F(FormTest, BoundKeysActOnlyWhileTheFormRunsAndCarryTheirHelp) {
   EXPECT_EQ(bfentry::entry::engine.KeyCommandTable, table);
 }
 
+TEST_F(FormTest, ChoiceFieldsHoldOnlyTheirChoices) {
+  Form form;
+  form.Add({.name = "size", .prompt = "Größe", .choices = {"Klein", "Groß", "Riesig"}})
+      .Add({.name = "extras", .prompt = "Extras", .choices = {"Käse", "Öl"}, .multi = true});
+  form.SetValue("extras", "Käse, Öl");
+  console.Type("g\n");  // typing picks the choice it begins
+  EXPECT_EQ(form.Run(), Outcome::kDone);
+  EXPECT_EQ(form.value("size"), "Groß");
+  EXPECT_EQ(form.value("extras"), "Käse, Öl");
+  form.SetValue("size", "Riesig");
+  EXPECT_EQ(Thrown([&] { form.SetValue("size", "Riesiger!"); }).number(), Error::kFormError);
+  EXPECT_EQ(form.value("size"), "Riesig");
+  EXPECT_NE(std::string(Thrown([&] {
+              form.Add({.name = "bad", .choices = {"a", "a"}});
+            }).what()).find("field \"bad\": "),
+            std::string::npos);
+  EXPECT_EQ(Thrown([&] { form.Add({.name = "both", .picture = "X", .choices = {"a"}}); }).number(),
+            Error::kFormError);
+}
+
 TEST_F(FormTest, MisuseThrowsErrorAndTheFormStaysUsable) {
   Form form;
   form.Add({.name = "a", .picture = "XXX"});
