@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/code_page.h"
+#include "entry/alerts.h"
 #include "entry/key_tables.h"
 #include "entry/keys.h"
 #include "entry/picture.h"
@@ -360,6 +362,21 @@ TEST_F(NumericEditorTest, RejectedNumberReturnsToItsValueOnEntry) {
   EXPECT_EQ(console.Tones().size(), 1u);
   EXPECT_EQ(g.EditBuf->Str(), " 9");
   EXPECT_FALSE(Modified(g));
+}
+
+// A character the console's growing page refuses is reported with the
+// page's reason, as a rejected number is, and the number stands.
+TEST_F(NumericEditorTest, CharacterThePageRefusesIsReportedWithItsReason) {
+  g_errors = 0;
+  screen.ErrorHook = RecordError;
+  console.SetPage(bfentry::con::CodePage::Growing());
+  EntryField& f = Field("XXX", kAgeOptions, 0, "   ");
+  console.TypeUtf8("4\U0001F600");
+  EXPECT_EQ(Edit(f, T("2") + kTab), bfentry::entry::cmdTab);
+  EXPECT_EQ(g_errors, 1);
+  EXPECT_EQ(g_error_number, bfentry::entry::kErrIllegalChar);
+  EXPECT_EQ(g_error_message, "U+1F600 takes two columns; this field holds one character a column");
+  EXPECT_EQ(f.EditBuf->Str(), " 42");
 }
 
 TEST_F(NumericEditorTest, LeaveRestrictionsKeepTheFieldSilently) {
