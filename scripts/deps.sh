@@ -30,6 +30,7 @@ test=(
   xterm                 # the real-xterm key test (tests/xterm/)
   xvfb                  # a display for that xterm
   xdotool               # types into that xterm as X key events
+  x11-xkb-utils         # xkbcomp: tests/emulators/bind_keysyms.py puts the characters typed on keys of their own
   rxvt-unicode          # tests/emulators/: the form in real emulators under Xvfb
   stterm                # tests/emulators/: st
   kitty                 # tests/emulators/: kitty

@@ -274,13 +274,3 @@ e2e_wait_read() { e2e_pty wait -t "${1:-10}" read; }
 e2e_wait_quiet() { e2e_pty wait quiet "$1"; }
 
 fail() { echo "FAIL: $*" >&2; e2e_screen >&2 || true; exit 1; }
-
-# For a script not yet moved onto the pty terminal: one that sets
-# E2E_LEGACY_TMUX=1 before sourcing this file runs in tmux with its fixed
-# settle times, and runs alone (tests/CMakeLists.txt).  New scripts use
-# the waits above.
-if [ -n "${E2E_LEGACY_TMUX:-}" ]; then
-  e2e_start() { e2e_start_tmux "$@"; }
-  e2e_settle() { sleep "${1:-0.3}"; }
-  e2e_screen_colours() { e2e_tmux capture-pane -p -e -t "$E2E_PANE"; }
-fi

@@ -24,13 +24,13 @@ i = data.rfind(mark)
 sys.stdout.write(data[i + len(mark):].decode("utf-8", "replace") if i >= 0 else "MISSING")
 PY
 }
-program_pid() { ps -o pid= --ppid "$X_SHELL_PID" | tr -d ' ' | head -n 1; }
 wait_log() {  # TEXT: waits until the program has written TEXT
   for _ in $(seq 200); do x_log_text | grep -qF -- "$1" && return 0; sleep 0.05; done
   fail "the program never showed: $1"
 }
 
 x_display
+x_bind eacute udiaeresis Lstroke ntilde
 
 # Alt-B, the characters, Ctrl-Z and Ctrl-C (which leaves like Esc), then
 # Esc, Esc saves; in xterm's own default size, 80x24, where the form shows
@@ -85,7 +85,7 @@ x_wait_exit || fail "Ctrl-Enter did not end the form"
 mkdir -p "$X_TMP/signal"
 x_start "$X_TMP/signal" "$BIN"
 wait_log "brackenfly artists application"
-pid=$(program_pid)
+pid=$(x_program)
 [ -n "$pid" ] || fail "the program's pid not found"
 kill -TSTP "$pid"
 kill -CONT "$pid"

@@ -20,6 +20,7 @@ import sys
 import tempfile
 import time
 
+import bind_keysyms
 from vterm_screen import Screen
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -80,6 +81,9 @@ STEPS = [
     (KEY, "Escape", "Press Esc again to save the application"),
     (KEY, "Escape", None),
 ]
+# The X keysym of each character typed that a US keyboard lacks: each is
+# put on a key of its own before the emulator starts (bind_keysyms.py).
+KEYSYMS = {"é": "eacute"}
 TMUX_KEYS = {"alt+b": "M-b", "End": "End", "Tab": "Tab", "F1": "F1", "z": "z", "Next": "NPage", "Prior": "PPage",
              "ctrl+Prior": "C-PPage",
              "Escape": "Escape"}
@@ -184,8 +188,9 @@ class Display:
     def __init__(self, root, env):
         self.procs = []
         r, w = os.pipe()
+        # -noreset: the keyboard map bound below stays when its last client goes.
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"], pass_fds=[w], env=env,
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=[w], env=env,
                                 stderr=open(os.path.join(root, "xvfb.log"), "wb"))
         os.close(w)
         self.procs.append(xvfb)
@@ -202,6 +207,8 @@ class Display:
             if time.monotonic() > deadline:
                 fail("the X display %s takes no clients" % env["DISPLAY"])
             time.sleep(0.05)
+        bind_keysyms.bind(sorted({KEYSYMS[c] for kind, what, _ in STEPS if kind == TEXT
+                                  for c in what if ord(c) > 0x7f}))
 
     def start(self, argv, env, log):
         p = subprocess.Popen(argv, env=env, stdout=log, stderr=subprocess.STDOUT)

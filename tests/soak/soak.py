@@ -98,7 +98,7 @@ def storm(p, rng, ending, seconds, what):
                     data = chunk(rng, ending, 16)
                     p.write(data)
                     sent += len(data)
-                time.sleep(0.02)
+                time.sleep(0.02)  # paces the storm; nothing checked depends on it
                 if more is None and in_write(p.proc.pid):
                     blocked += 1
                     more = rng.randrange(1, 10)
@@ -114,7 +114,7 @@ def storm(p, rng, ending, seconds, what):
             data = chunk(rng, ending)
             p.write(data)
             sent += len(data)
-        time.sleep(0.01)
+        time.sleep(0.01)  # paces the storm; nothing checked depends on it
     p.resize(25, 80)
     print("%s: %d bytes of keys, %d resizes, %d stalls (%d with the program blocked in write)"
           % (what, sent, resizes, stalls, blocked))

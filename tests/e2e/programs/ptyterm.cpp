@@ -5,6 +5,7 @@
 //
 //   bf-ptyterm serve SOCKET [-s COLSxROWS] [-d DIR] [-o LOG] [-c STYLE] [-e NAME=VALUE]... -- CMD...
 //   bf-ptyterm SOCKET VERB ARG...
+//   bf-ptyterm waiting SID
 //
 // The server starts CMD in its own session on the pty (controlling
 // terminal, default signal dispositions, DIR as working directory), copies
@@ -36,6 +37,11 @@
 //                            twice its own SECS and 10) pass
 //   quit                     hangs the terminal up, ends what is left of the
 //                            session, and the server
+//
+// "waiting SID" needs no server: it succeeds when every process of session
+// SID (a terminal the tests do not own, such as a real xterm's) waits for
+// input with no timer of its own, as "idle" below checks it, and otherwise
+// fails naming the one that does not.
 //
 // "read" means every byte sent has been read by the program.  "idle" means:
 // every byte sent has been read, every process of the session
@@ -675,7 +681,13 @@ int Call(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "serve") == 0) return Serve(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "waiting") == 0) {
+    std::string why;
+    if (ptyterm::SessionWaiting(static_cast<pid_t>(std::atol(argv[2])), &why)) return 0;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
   if (argc >= 3) return Call(argc, argv);
-  std::fprintf(stderr, "usage: bf-ptyterm serve SOCKET ... -- CMD... | bf-ptyterm SOCKET VERB ARG...\n");
+  std::fprintf(stderr, "usage: bf-ptyterm serve SOCKET ... -- CMD... | bf-ptyterm SOCKET VERB ARG... | bf-ptyterm waiting SID\n");
   return 2;
 }
