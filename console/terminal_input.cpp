@@ -54,7 +54,10 @@ void UnixTerminal::Pump(int timeout_ms) {
   bool got_bytes = timeout_ms < 0 && ReadDescriptor() ? ReadWaiting() : PollAndRead(timeout_ms);
   // A deadline is judged only at the end of a wait that brought no byte:
   // bytes that waited while the program was busy (a bell, a stalled
-  // terminal) are read, and belong with what came before them, first.
+  // terminal, a stop until SIGCONT) are read, and belong with what came
+  // before them, first.  A wait a signal cut short saw no silence, so the
+  // terminal is looked at once more before the deadline counts.
+  if (!got_bytes && decoder_.Deadline()) got_bytes = PollAndRead(0);
   if (!got_bytes) decoder_.Expire(NowMs());
   // A resize first: keys are judged by what the terminal shows now.
   HandleSignals();

@@ -269,6 +269,9 @@ e2e_sync() { e2e_pty wait -t "${1:-10}" idle; }
 # e2e_wait_read [SECONDS]: waits until the program has read every byte sent
 # (whether or not it has acted on them yet).
 e2e_wait_read() { e2e_pty wait -t "${1:-10}" read; }
+# e2e_wait_written [SECONDS]: waits until every byte sent is in the pty,
+# read or not (for a program that is stopped).
+e2e_wait_written() { e2e_pty wait -t "${1:-10}" written; }
 # e2e_wait_quiet SECONDS: waits until the program has written nothing for
 # SECONDS, for a test whose subject is the terminal going silent that long.
 e2e_wait_quiet() { e2e_pty wait quiet "$1"; }

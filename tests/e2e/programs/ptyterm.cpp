@@ -5,7 +5,7 @@
 //
 //   bf-ptyterm serve SOCKET [-s COLSxROWS] [-d DIR] [-o LOG] [-c STYLE] [-e NAME=VALUE]... -- CMD...
 //   bf-ptyterm SOCKET VERB ARG...
-//   bf-ptyterm waiting SID
+//   bf-ptyterm waiting SID | timed PID
 //
 // The server starts CMD in its own session on the pty (controlling
 // terminal, default signal dispositions, DIR as working directory), copies
@@ -32,7 +32,7 @@
 //                            runs), the program's pid, bells since last asked
 //   resize COLS ROWS         TIOCSWINSZ: the kernel signals SIGWINCH
 //   wait [-t SECS] COND      text TEXT | row N TEXT | gone TEXT | cursor X,Y
-//                            | exit | idle | read | quiet SECS; fails (status 1, the
+//                            | exit | idle | read | written | quiet SECS; fails (status 1, the
 //                            screen on stderr) once SECS (default 10; for quiet,
 //                            twice its own SECS and 10) pass
 //   quit                     hangs the terminal up, ends what is left of the
@@ -41,9 +41,11 @@
 // "waiting SID" needs no server: it succeeds when every process of session
 // SID (a terminal the tests do not own, such as a real xterm's) waits for
 // input with no timer of its own, as "idle" below checks it, and otherwise
-// fails naming the one that does not.
+// fails naming the one that does not.  "timed PID" succeeds while PID,
+// asleep or stopped, waits for input with a timer running (ptyterm_proc.h).
 //
-// "read" means every byte sent has been read by the program.  "idle" means:
+// "read" means every byte sent has been read by the program; "written",
+// that every byte sent is in the pty (for a program stopped meanwhile).  "idle" means:
 // every byte sent has been read, every process of the session
 // is waiting for input without a timer of its own (ptyterm_proc.h), and no
 // output is waiting to be read.  It is what a test waits for before it
@@ -286,7 +288,7 @@ class Server {
       auto until = c.wait.deadline;
       // Idle and quiet are re-checked as time passes; the rest change only
       // with output or the program's end.
-      if (c.wait.kind == "idle" || c.wait.kind == "read") until = std::min(until, now + std::chrono::milliseconds(2));
+      if (c.wait.kind == "idle" || c.wait.kind == "read" || c.wait.kind == "written") until = std::min(until, now + std::chrono::milliseconds(2));
       if (c.wait.kind == "quiet")
         until = std::min(until, last_output_ + std::chrono::milliseconds(
                                                    static_cast<long>(c.wait.secs * 1000)));
@@ -447,6 +449,7 @@ class Server {
       return Clock::now() - last_output_ >= std::chrono::milliseconds(static_cast<long>(w.secs * 1000));
     if (w.kind == "idle") return Idle(why);
     if (w.kind == "read") return InputRead(why);
+    if (w.kind == "written") return to_pty_.empty();
     return false;
   }
 
@@ -577,7 +580,7 @@ class Server {
         // Quiet for SECS takes SECS at the least: the default deadline
         // leaves as long again, and more, for output still coming.
         if (limit < 0) limit = w.secs * 2 + 10;
-      } else if (w.kind != "exit" && w.kind != "idle" && w.kind != "read") {
+      } else if (w.kind != "exit" && w.kind != "idle" && w.kind != "read" && w.kind != "written") {
         return Reply(c, '2', "unknown condition " + w.kind + "\n");
       }
       if (limit < 0) limit = 10;
@@ -687,7 +690,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
+  if (argc == 3 && std::strcmp(argv[1], "timed") == 0)
+    return ptyterm::InTimedWait(static_cast<pid_t>(std::atol(argv[2]))) ? 0 : 1;
   if (argc >= 3) return Call(argc, argv);
-  std::fprintf(stderr, "usage: bf-ptyterm serve SOCKET ... -- CMD... | bf-ptyterm SOCKET VERB ARG... | bf-ptyterm waiting SID\n");
+  std::fprintf(stderr, "usage: bf-ptyterm serve SOCKET ... -- CMD... | bf-ptyterm SOCKET VERB ARG... | bf-ptyterm waiting SID | bf-ptyterm timed PID\n");
   return 2;
 }

@@ -24,17 +24,21 @@ bool ReadStat(pid_t pid, char* state, long* sid) {
   return static_cast<bool>(rest >> *state >> ppid >> pgrp >> *sid);
 }
 
-// Whether the system call a sleeping process is in waits for input with no
-// timeout of its own.  /proc/PID/syscall: "NR ARG1 ... ARG6 SP PC".
-bool WaitsWithoutTimer(pid_t pid, std::string* what) {
+enum class Wait { kNone, kUntimed, kTimed };
+
+// What the system call a sleeping (or stopped) process is in waits for:
+// input or a child with no timeout of its own, input with a timeout, or
+// neither.  /proc/PID/syscall: "NR ARG1 ... ARG6 SP PC".
+Wait SyscallWait(pid_t pid, std::string* what) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
   std::string first;
-  if (!(f >> first)) return true;  // gone meanwhile
+  if (!(f >> first)) return Wait::kUntimed;  // gone meanwhile
   *what = first;
-  if (first == "running") return false;
+  if (first == "running") return Wait::kNone;
   long nr = std::strtol(first.c_str(), nullptr, 10);
   unsigned long long arg[6] = {};
   for (auto& a : arg) f >> std::hex >> a;
+  auto timed = [](bool untimed) { return untimed ? Wait::kUntimed : Wait::kTimed; };
   switch (nr) {
     case SYS_read:
     case SYS_readv:
@@ -45,22 +49,22 @@ bool WaitsWithoutTimer(pid_t pid, std::string* what) {
     case SYS_nanosleep:
     case SYS_clock_nanosleep:
     case SYS_restart_syscall:
-      return true;
+      return Wait::kUntimed;
 #ifdef SYS_poll
     case SYS_poll:
 #endif
     case SYS_epoll_wait:
     case SYS_epoll_pwait:
-      return static_cast<int>(arg[nr == SYS_epoll_wait || nr == SYS_epoll_pwait ? 3 : 2]) < 0;
+      return timed(static_cast<int>(arg[nr == SYS_epoll_wait || nr == SYS_epoll_pwait ? 3 : 2]) < 0);
     case SYS_ppoll:
-      return arg[2] == 0;
+      return timed(arg[2] == 0);
 #ifdef SYS_select
     case SYS_select:
 #endif
     case SYS_pselect6:
-      return arg[4] == 0;
+      return timed(arg[4] == 0);
     default:
-      return false;
+      return Wait::kNone;
   }
 }
 
@@ -90,12 +94,20 @@ bool SessionWaiting(pid_t sid, std::string* why) {
     if (!ReadStat(p, &state, &s)) continue;
     if (state == 'T' || state == 't' || state == 'Z') continue;
     std::string what;
-    if (state != 'S' || !WaitsWithoutTimer(p, &what)) {
+    if (state != 'S' || SyscallWait(p, &what) != Wait::kUntimed) {
       *why = "pid " + std::to_string(p) + " state " + state + " syscall " + what;
       return false;
     }
   }
   return true;
+}
+
+bool InTimedWait(pid_t pid) {
+  char state;
+  long sid;
+  std::string what;
+  return ReadStat(pid, &state, &sid) && (state == 'S' || state == 'T' || state == 't') &&
+         SyscallWait(pid, &what) == Wait::kTimed;
 }
 
 }  // namespace ptyterm
