@@ -32,6 +32,9 @@ form_wait_exit 1
 form_end_session
 form_start "$FORMS/new-user.toml"
 e2e_keys -l bob
+# Typed before the window shrinks: keys still unread when the resize comes
+# are judged by the new size, under the notice, and dropped.
+e2e_sync
 resize 60 20
 e2e_wait_for "make the window larger" || fail "no size notice at 60x20"
 e2e_keys C-u Tab -l x
