@@ -98,4 +98,37 @@ form_wait_exit 0
 [ "$(cat "$E2E_TMP/fd3")" = "$(printf 'item,quantity,unit_price,currency,vat\r\nInk,2,,USD,20.0\r')" ] ||
   fail "descriptor 3 holds: $(cat -A "$E2E_TMP/fd3")"
 [ -s "$E2E_TMP/fd3.stdout" ] && fail "standard output got: $(cat "$E2E_TMP/fd3.stdout")"
+
+# A registration in Polish, as JSON: characters outside ASCII in the title,
+# the prompts, a start value, typed and chosen; a ticket picked by typing
+# the start of its name, two diets ticked in the list F2 opens, and an
+# arrival date that must be a real day within the meetup's month.
+form_start -o json "$FORMS/meetup.toml"
+expect_row 1 "Spotkanie w Łodzi / Meetup in Łódź"
+expect_row 4 "Miasto / City           Łódź"
+e2e_keys -l "Zażółć Jaźń"
+e2e_wait_for "Zażółć Jaźń" || fail "the name typed did not show"
+e2e_keys Enter Enter
+e2e_keys -l ul
+e2e_wait_row 5 "ulgowy" || fail "typing 'ul' did not pick 'ulgowy': $(screen_row 5)"
+e2e_keys Enter F2
+e2e_wait_row 7 "[ ] wegetariańska" || fail "F2 did not open the diets: $(screen_row 7)"
+e2e_keys Down Space Down Space
+e2e_wait_row 9 "[x] bez glutenu" || fail "Space did not tick: $(screen_row 9)"
+e2e_keys Enter
+e2e_wait_row 6 "wegańska, bez glutenu" || fail "the ticks did not stay: $(screen_row 6)"
+e2e_keys Enter
+e2e_keys -l 31062027
+e2e_keys Enter
+e2e_wait_row 24 "31.06.2027 is not a date (DD.MM.YYYY)" || fail "June 31st was taken"
+e2e_keys -l 15072027
+e2e_keys Enter
+e2e_wait_row 24 "15.07.2027 is after 30.06.2027, the latest date allowed" ||
+  fail "a date after the meetup was taken"
+e2e_keys -l 15062027
+e2e_keys F10
+form_wait_exit 0
+expect_values <<'EOF2'
+{"full_name":"Zażółć Jaźń","city":"Łódź","ticket":"ulgowy","diet":["wegańska","bez glutenu"],"arrival":"15.06.2027"}
+EOF2
 echo PASS
