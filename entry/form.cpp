@@ -353,6 +353,7 @@ void Form::Impl::Build(entry::EntryScreen& screen) const {
     added.SkipPromptAttr = added.SkipFieldAttr = style.colours.skipped;
     SetOption(added.Options, entry::foMasked, s.masked);
     SetOption(added.Options, entry::foTrim, s.trim);
+    SetOption(added.Options, entry::foLeaveLeft | entry::foLeaveRight, s.auto_advance);
     SetOption(added.Options, entry::foProtected, s.protect);
     SetOption(added.Options, entry::foSkip, s.skip);
     added.PadChar = static_cast<uint8_t>(s.pad);

@@ -87,6 +87,9 @@ struct FieldSpec {
   bool skip = false;      // shown, never current
   bool clear_first = false;  // the first character typed replaces the value
   bool trim = true;       // leading and trailing blanks go as the user leaves the field
+  // Filling the last position moves on to the next field, and Left and
+  // Right leave the field at its edges; false keeps the cursor in it.
+  bool auto_advance = true;
   char pad = ' ';         // shown in the field's free cells
   std::string help{};       // UTF-8, shown on the help row by F1
   int error_number = 100;  // given to OnError's hook with validate's message

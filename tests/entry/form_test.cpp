@@ -246,6 +246,19 @@ TEST_F(FormTest, BoundKeysActOnlyWhileTheFormRunsAndCarryTheirHelp) {
   EXPECT_EQ(bfentry::entry::engine.KeyCommandTable, table);
 }
 
+TEST_F(FormTest, AFullFieldMovesOnUnlessItSaysOtherwise) {
+  for (const bool advance : {true, false}) {
+    Form form;
+    form.Add({.name = "a", .picture = "XX", .auto_advance = advance})
+        .Add({.name = "b", .picture = "X"});
+    console.Type("abc\n");
+    EXPECT_EQ(form.Run(), Outcome::kDone);
+    // Kept in the field, the cursor stays on its last position.
+    EXPECT_EQ(form.value("a"), advance ? "ab" : "ac") << advance;
+    EXPECT_EQ(form.value("b"), advance ? "c" : "") << advance;
+  }
+}
+
 TEST_F(FormTest, ChoiceFieldsHoldOnlyTheirChoices) {
   Form form;
   form.Add({.name = "size", .prompt = "Größe", .choices = {"Klein", "Groß", "Riesig"}})
