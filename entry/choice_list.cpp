@@ -50,7 +50,7 @@ class ListRun {
         Tick();
         continue;
       }
-      Act(cmd, ch);
+      Act(cmd, key, ch);
     }
     saved.PutBack(c);
     if (!picked) return false;
@@ -61,7 +61,7 @@ class ListRun {
  private:
   int Count() const { return static_cast<int>(list_.items.size()); }
 
-  void Act(uint8_t cmd, uint8_t ch) {
+  void Act(uint8_t cmd, KeyWord key, uint8_t ch) {
     const int page = std::max(place_.rows - 1, 1);
     switch (cmd) {
       case cmdUp: MoveTo(at_ - 1); break;
@@ -78,7 +78,9 @@ class ListRun {
       case cmdHelp:
         if (engine.HelpRoutine) engine.HelpRoutine(4, nullptr, f_.HelpIndex);
         break;
-      default: Refuse(); break;
+      default:
+        if (!ReportRefusedCharacter(screen_, key)) Refuse();
+        break;
     }
   }
 

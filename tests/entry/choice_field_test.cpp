@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/code_page.h"
 #include "entry/alerts.h"
 #include "entry/choice_list.h"
 #include "entry/edit_loop.h"
@@ -210,6 +211,30 @@ TEST_F(ChoiceListTest, EscClosesWithNothingChangedAndEveryCellBack) {
   EXPECT_EQ(g_snapshots[3].cells, g_snapshots[0].cells);
   EXPECT_EQ(g_snapshots[3].x, g_snapshots[0].x);
   EXPECT_EQ(g_snapshots[3].y, g_snapshots[0].y);
+}
+
+std::vector<std::pair<int, std::string>> g_errors;
+
+// A character the console's page refuses, typed in the open list, is
+// reported with the page's reason through the hook, as in the field itself;
+// the list stays open and goes on.
+TEST_F(ChoiceListTest, ACharacterThePageRefusesIsReportedInTheList) {
+  console.SetPage(bfentry::con::CodePage::Growing());
+  g_errors.clear();
+  screen.ErrorHook = [](EntryScreen&, uint8_t number, const PStr& message) {
+    g_errors.emplace_back(number, std::string(message.View()));
+  };
+  var.Assign("tcp");
+  AddChoiceField(screen, "Pick", 2, 1, 2, 10, 0, 0, kProtocols, false, var.Var());
+  for (KeyWord k : Keys("{F2}")) console.PushKey(k);
+  console.TypeUtf8("\U0001F600");
+  for (KeyWord k : Keys("{Down}{Enter}{Done}")) console.PushKey(k);
+  EXPECT_EQ(EditScreen(screen, 0, false), cmdDone);
+  EXPECT_EQ(var.View(), "udp");
+  ASSERT_EQ(g_errors.size(), 1u);
+  EXPECT_EQ(g_errors[0].first, kErrIllegalChar);
+  EXPECT_EQ(g_errors[0].second, "U+1F600 takes two columns; this field holds one character a column");
+  EXPECT_EQ(Beeps(), 0u);
 }
 
 TEST_F(ChoiceListTest, OnTheBottomRowTheListOpensAbove) {
