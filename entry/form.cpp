@@ -23,7 +23,16 @@ using entry::engine;
 
 constexpr int kMaxPicture = 254;
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+// Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on a literal
+// plus a string at -O3.
+std::string Quoted(std::string_view name) {
+  std::string s;
+  s.reserve(name.size() + 2);
+  s += '"';
+  s += name;
+  s += '"';
+  return s;
+}
 
 [[noreturn]] void Refuse(const std::string& message) { throw Error(Error::kFormError, message); }
 
