@@ -99,7 +99,7 @@ bool UnixTerminal::PollAndRead(int timeout_ms) {
   return false;
 }
 
-bool UnixTerminal::terminal_gone() const {
+bool UnixTerminal::TerminalGone() const {
   struct pollfd p = {g_sig.in_fd, POLLIN, 0};
   return poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
@@ -117,7 +117,7 @@ bool UnixTerminal::TakeRead(const char* buf, ssize_t n) {
   // Raw mode (one byte at least per read) never reads an end from a live
   // terminal; a program sharing it that switched it to canonical mode
   // makes an end-of-file key read as one.  That is no reason to leave.
-  if (ended_once_ || terminal_gone()) HangUp();
+  if (ended_once_ || TerminalGone()) HangUp();
   ended_once_ = true;
   SetTerminalSettings(g_sig.in_fd, TCSANOW, raw_);
   return false;

@@ -222,7 +222,8 @@ class UnixTerminal final : public TerminalConsole {
   // A lone end is a canonical-mode end-of-file key: something else on the
   // terminal changed its settings, and ours are put back.
   bool TakeRead(const char* buf, ssize_t n);
-  bool terminal_gone() const;
+  // Whether poll, asked without waiting, says the terminal hung up.
+  bool TerminalGone() const;
   bool ended_once_ = false;  // the last read returned an end
   void HandleInputs();
   bool HasKey();
