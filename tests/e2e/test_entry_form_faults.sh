@@ -120,10 +120,17 @@ expect_values <<<'{"sku":"AB-1234","name":"Pen","count":"","price":""}'
 
 # Fault: a reader that had gone away ended the program with SIGPIPE
 # (status 141) and no word.  Now status 1 and a message, on both ways out.
+# The reader closes its end and only then says so, and F10 waits for that:
+# a reader that merely exits soon (| true) may still be there when the
+# values are written, and then the write succeeds.
 for redirect in "" "--output-fd 3 3>&1"; do
-  pane_run '"$0" --set name=Pen --set sku=AB-1234 '"$redirect"' "$1" 2>"$FORM_OUT.err" | true
+  rm -f "$FORM_OUT.closed"
+  pane_run '"$0" --set name=Pen --set sku=AB-1234 '"$redirect"' "$1" 2>"$FORM_OUT.err" |
+    { exec 0<&-; : >"$FORM_OUT.closed"; }
     exit "${PIPESTATUS[0]}"' "$FORMS/items.toml"
   e2e_wait_for "F10: done" || fail "the form did not appear ($redirect)"
+  for ((i = 0; i < 200; i++)); do [ -e "$FORM_OUT.closed" ] && break; sleep 0.05; done
+  [ -e "$FORM_OUT.closed" ] || fail "the reader did not close its end ($redirect)"
   e2e_keys F10
   form_wait_exit 1
   grep -q "^entry-form: cannot write the values: Broken pipe$" "$FORM_OUT.err" ||
