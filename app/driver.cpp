@@ -154,8 +154,7 @@ void StartUp() {
   bfentry::entry::InitEntryScreen(ApplicationScreen);
   bfentry::entry::engine.GetKeyHook = &WaitKey;
   bfentry::entry::engine.HelpRoutine = &ShowKeyHelp;
-  bfentry::entry::AddCommand(bfentry::entry::cmdUser1, 1, bfentry::con::pckey::kAltB, 0);
-  bfentry::entry::AddCommand(bfentry::entry::cmdUser2, 1, bfentry::con::pckey::kF2, 0);
+  InstallFormKeys();
   bfentry::entry::SetWrapMode(ApplicationScreen, 1);
   ApplicationScreen.ErrorHook = &RefuseWithReason;
   bfentry::entry::SetClearFirstOption(true);

@@ -2,55 +2,167 @@
 #include "app/key_help.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
 #include "app/driver.h"
 #include "console/console.h"
+#include "console/keyboard.h"
 #include "console/saved_screen.h"
+#include "entry/key_tables.h"
+#include "entry/keys.h"
+#include "entry/state.h"
 
 namespace app {
 
 namespace {
 
-constexpr KeyHelpRow kEnding[] = {
-    {"Esc, Esc", "save the application and end"},
-    {"Ctrl-K D, Ctrl-K Q, Ctrl-J", "end without saving"},
-    {"Ctrl-Enter (where the terminal sends it)", "end without saving"},
-    {"Ctrl-C", "like Esc (for Ctrl-Break)"},
-};
-constexpr KeyHelpRow kMoving[] = {
-    {"PgDn / PgUp", "next / previous application"},
-    {"Tab, Enter / Shift-Tab", "next / previous field"},
-    {"Up, Ctrl-E / Down, Ctrl-X", "field above / below"},
-    {"Ctrl-PgUp, Ctrl-Q R / Ctrl-PgDn, Ctrl-Q C", "first / last field"},
-};
-constexpr KeyHelpRow kEditing[] = {
-    {"Left, Ctrl-S / Right, Ctrl-D", "character left / right"},
-    {"Ctrl-Left, Ctrl-A / Ctrl-Right, Ctrl-F", "word left / right"},
-    {"Home, Ctrl-Q S / End, Ctrl-Q D", "start / end of the field"},
-    {"Ins", "insert or overtype"},
-    {"Ctrl-P", "type the next key as it is"},
-    {"Ctrl-R, Ctrl-Q L", "undo changes to the field"},
-};
-constexpr KeyHelpRow kDeleting[] = {
-    {"Backspace, Ctrl-Backspace", "character left of the cursor"},
-    {"Del, Ctrl-G", "character at the cursor"},
-    {"Ctrl-T", "word right of the cursor"},
-    {"Ctrl-Home", "to the start of the field"},
-    {"Ctrl-End, Ctrl-Q Y", "to the end of the field"},
-    {"Ctrl-Y", "the whole field"},
-};
-constexpr KeyHelpRow kOther[] = {
-    {"Alt-B, F2", "keep the value and redraw"},
-    {"F1", "this list of keys"},
+using bfentry::con::KeyWord;
+using namespace bfentry::entry;
+namespace pckey = bfentry::con::pckey;
+
+// Ctrl and a capital letter, as the keyboard gives it.
+KeyWord Ctrl(char letter) { return bfentry::con::CharKey(static_cast<uint8_t>(letter - '@')); }
+KeyBinding Key(KeyWord key, uint8_t command) { return {{key}, command}; }
+// A key, then a letter ("Ctrl-K D").  The letter is held as its control
+// code: the reader folds a later letter to it, and AddCommand stores keys
+// as given, so that is the one key word both read alike.
+KeyBinding Keys(KeyWord first, char then, uint8_t command) { return {{first, Ctrl(then)}, command}; }
+
+std::vector<KeyHelpGroup> Groups() {
+  return {
+      {"Ending",
+       {
+           // Esc asks whether to save; a second Esc saves (ConfirmSave).
+           {{{.keys = {pckey::kEsc}, .command = cmdQuit, .shown = "Esc, Esc"}},
+            {},
+            "save the application and end"},
+           {{Keys(Ctrl('K'), 'D', cmdDone), Keys(Ctrl('K'), 'Q', cmdDone), Key(Ctrl('J'), cmdDone)},
+            {},
+            "end without saving"},
+           // A terminal that tells Ctrl-Enter from Enter sends Ctrl-J for it.
+           {{{.keys = {pckey::kCtrlEnter},
+              .command = cmdDone,
+              .shown = "Ctrl-Enter (where the terminal sends it)"}},
+            {},
+            "end without saving"},
+           // The engine names Ctrl-Break by the key a terminal sends for it.
+           {{Key(pckey::kBreak, cmdQuit)}, {}, "like Esc (for Ctrl-Break)"},
+       }},
+      {"Moving",
+       {
+           {{Key(pckey::kPgDn, cmdNextRecord)},
+            {Key(pckey::kPgUp, cmdPrevRecord)},
+            "next / previous application"},
+           {{Key(pckey::kTab, cmdTab), Key(pckey::kEnter, cmdEnter)},
+            {Key(pckey::kShiftTab, cmdBackTab)},
+            "next / previous field"},
+           {{Key(pckey::kUp, cmdUp), Key(Ctrl('E'), cmdUp)},
+            {Key(pckey::kDown, cmdDown), Key(Ctrl('X'), cmdDown)},
+            "field above / below"},
+           {{Key(pckey::kCtrlPgUp, cmdFirstField), Keys(Ctrl('Q'), 'R', cmdFirstField)},
+            {Key(pckey::kCtrlPgDn, cmdLastField), Keys(Ctrl('Q'), 'C', cmdLastField)},
+            "first / last field"},
+       }},
+      {"Editing",
+       {
+           {{Key(pckey::kLeft, cmdLeft), Key(Ctrl('S'), cmdLeft)},
+            {Key(pckey::kRight, cmdRight), Key(Ctrl('D'), cmdRight)},
+            "character left / right"},
+           {{Key(pckey::kCtrlLeft, cmdWordLeft), Key(Ctrl('A'), cmdWordLeft)},
+            {Key(pckey::kCtrlRight, cmdWordRight), Key(Ctrl('F'), cmdWordRight)},
+            "word left / right"},
+           {{Key(pckey::kHome, cmdHome), Keys(Ctrl('Q'), 'S', cmdHome)},
+            {Key(pckey::kEnd, cmdEnd), Keys(Ctrl('Q'), 'D', cmdEnd)},
+            "start / end of the field"},
+           {{Key(pckey::kIns, cmdIns)}, {}, "insert or overtype"},
+           {{Key(Ctrl('P'), cmdCtrlChar)}, {}, "type the next key as it is"},
+           {{Key(Ctrl('R'), cmdRestore), Keys(Ctrl('Q'), 'L', cmdRestore)},
+            {},
+            "undo changes to the field"},
+       }},
+      {"Deleting",
+       {
+           {{Key(pckey::kBackspace, cmdDelLeft), Key(pckey::kCtrlBackspace, cmdDelLeft)},
+            {},
+            "character left of the cursor"},
+           {{Key(pckey::kDel, cmdDelChar), Key(Ctrl('G'), cmdDelChar)}, {}, "character at the cursor"},
+           {{Key(Ctrl('T'), cmdDelWord)}, {}, "word right of the cursor"},
+           {{Key(pckey::kCtrlHome, cmdDelBol)}, {}, "to the start of the field"},
+           {{Key(pckey::kCtrlEnd, cmdDelEol), Keys(Ctrl('Q'), 'Y', cmdDelEol)},
+            {},
+            "to the end of the field"},
+           {{Key(Ctrl('Y'), cmdDelLine)}, {}, "the whole field"},
+       }},
+      {"Other",
+       {
+           // Both end the screen's run; the page loop shows the page again.
+           {{{.keys = {pckey::kAltB}, .command = cmdUser1, .own = true},
+             {.keys = {pckey::kF2}, .command = cmdUser2, .own = true}},
+            {},
+            "keep the value and redraw"},
+           {{Key(pckey::kF1, cmdHelp)}, {}, "this list of keys"},
+       }},
+  };
+}
+
+// The key bytes of a binding as the reader collects them: at most two
+// keys (a binding has no more), of at most two bytes each.
+struct TypedKeys {
+  uint8_t bytes[4];
+  int length;
 };
 
-constexpr KeyHelpGroup kGroups[] = {
-    {"Ending", kEnding}, {"Moving", kMoving}, {"Editing", kEditing},
-    {"Deleting", kDeleting}, {"Other", kOther},
-};
+TypedKeys BytesOf(const KeyBinding& b) {
+  TypedKeys t{};
+  t.length = TypedKeyBytes(b.keys.data(), static_cast<int>(std::min<size_t>(b.keys.size(), 2)), t.bytes);
+  return t;
+}
+
+std::string Names(const std::vector<KeyBinding>& bindings) {
+  std::string names;
+  for (const KeyBinding& b : bindings) {
+    if (!names.empty()) names += ", ";
+    if (!b.shown.empty()) {
+      names += b.shown;
+    } else {
+      const TypedKeys t = BytesOf(b);
+      names += KeySequenceName(t.bytes, t.length);
+    }
+  }
+  return names;
+}
+
+std::vector<KeyHelpGroup> MadeGroups() {
+  std::vector<KeyHelpGroup> groups = Groups();
+  for (KeyHelpGroup& g : groups)
+    for (KeyHelpRow& r : g.rows) {
+      r.keys = Names(r.bindings);
+      if (!r.opposite.empty()) r.keys += " / " + Names(r.opposite);
+    }
+  return groups;
+}
+
+template <typename Visit>
+void ForEachBinding(Visit visit) {
+  for (const KeyHelpGroup& g : KeyHelpGroups())
+    for (const KeyHelpRow& r : g.rows) {
+      for (const KeyBinding& b : r.bindings) visit(b);
+      for (const KeyBinding& b : r.opposite) visit(b);
+    }
+}
+
+// A removed binding (command 0, every key byte 0xFF, as AddCommand leaves
+// it) only keeps its room; no key reaches it.
+constexpr uint8_t kRemovedKey = 0xFF;
+
+bool Removed(const uint8_t* entry) {
+  const int count = entry[0];
+  if (entry[count] != cmdNone) return false;
+  for (int i = 1; i < count; ++i)
+    if (entry[i] != kRemovedKey) return false;
+  return true;
+}
 
 // The F1 screen, in the form's colours: title on row 1 and the closing hint
 // on row 25 as the form shows its title and messages, group names in the
@@ -72,7 +184,7 @@ void DrawKeyHelp(bfentry::con::Console& c) {
   ShowCentred(kHelpTitle, 1);
   ShowCentred(kCloseHint, bfentry::con::Console::kRows);
   int row = kFirstTableRow;
-  for (const KeyHelpGroup& g : kGroups) {
+  for (const KeyHelpGroup& g : KeyHelpGroups()) {
     bool first = true;
     for (const KeyHelpRow& r : g.rows) {
       if (row > kLastTableRow) return;
@@ -87,14 +199,54 @@ void DrawKeyHelp(bfentry::con::Console& c) {
 
 }  // namespace
 
-std::span<const KeyHelpGroup> KeyHelpGroups() { return kGroups; }
+const std::vector<KeyHelpGroup>& KeyHelpGroups() {
+  static const std::vector<KeyHelpGroup> groups = MadeGroups();
+  return groups;
+}
+
+void InstallFormKeys() {
+  ForEachBinding([](const KeyBinding& b) {
+    if (b.own) AddCommand(b.command, static_cast<int>(b.keys.size()), b.keys[0],
+                          b.keys.size() > 1 ? b.keys[1] : KeyWord{0});
+  });
+}
+
+std::vector<std::string> KeyHelpMismatches(const uint8_t* table) {
+  std::vector<std::string> found;
+  std::vector<int> listed;  // positions of the entries the help names
+  ForEachBinding([&](const KeyBinding& b) {
+    const TypedKeys t = BytesOf(b);
+    const std::string name = KeySequenceName(t.bytes, t.length);
+    uint8_t command = 0;
+    int position = 0;
+    if (MatchKeys(table, t.bytes, t.length, command, position) == mrExact) listed.push_back(position);
+    if (command != b.command)
+      found.push_back(name + " is listed for " + std::string(CommandName(b.command)) +
+                      " but gives " + std::string(CommandName(command)));
+  });
+  // The walk MatchKeys makes: no entry past the area.
+  for (int p = 0; p < kKeyTableCapacity && table[p] != 0;) {
+    const int count = table[p];
+    if (p + count >= kKeyTableCapacity) break;
+    const uint8_t* entry = table + p;
+    const uint8_t command = entry[count];
+    const std::string name = KeySequenceName(entry + 1, count - 1);
+    const bool unlisted = std::find(listed.begin(), listed.end(), p) == listed.end();
+    if (unlisted && !Removed(entry) && !name.empty() && command != cmdIncChoice &&
+        command != cmdDecChoice)
+      found.push_back(name + " gives " + std::string(CommandName(command)) +
+                      " but no row lists it");
+    p += count + 1;
+  }
+  return found;
+}
 
 std::string KeyHelpText() {
   size_t keys_width = 0;
-  for (const KeyHelpGroup& g : kGroups)
+  for (const KeyHelpGroup& g : KeyHelpGroups())
     for (const KeyHelpRow& r : g.rows) keys_width = std::max(keys_width, r.keys.size());
   std::string text;
-  for (const KeyHelpGroup& g : kGroups) {
+  for (const KeyHelpGroup& g : KeyHelpGroups()) {
     text.append("  ").append(g.name).append("\n");
     for (const KeyHelpRow& r : g.rows) {
       text.append("    ").append(r.keys);

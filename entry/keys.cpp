@@ -138,7 +138,23 @@ uint8_t Fold(uint8_t ch) {
   return ch;
 }
 
+// The bytes of one more key read for a sequence of `length` bytes so far.
+int AppendReadKey(KeyWord key, uint8_t* out, int length) {
+  const auto ch = static_cast<uint8_t>(key & 0xFF);
+  if (ch != 0 && length > 0) {
+    out[length++] = Fold(ch);
+    return length;
+  }
+  return AppendKeyBytes(key, out, length);
+}
+
 }  // namespace
+
+int TypedKeyBytes(const KeyWord* keys, int count, uint8_t* out) {
+  int length = 0;
+  for (int i = 0; i < count; ++i) length = AppendReadKey(keys[i], out, length);
+  return length;
+}
 
 std::string_view CommandName(uint8_t code) {
   return code < kCommandNames.size() ? kCommandNames[code] : std::string_view("cmd?");
@@ -283,11 +299,7 @@ uint8_t ReadCommand(const uint8_t* table, KeyHook get_key, KeyWord& key_word) {
     if (length == 0) engine.SequenceFirstKey = key_word;
     const auto ch = static_cast<uint8_t>(key_word & 0xFF);
     if (length + (ch != 0 ? 1 : 2) > kKeyBufferSize) return cmdNone;
-    if (ch != 0 && length > 0) {
-      keys[length++] = Fold(ch);
-    } else {
-      length = AppendKeyBytes(key_word, keys, length);
-    }
+    length = AppendReadKey(key_word, keys, length);
     uint8_t command = 0;
     int position = 0;
     switch (MatchKeys(table, keys, length, command, position)) {

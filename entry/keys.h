@@ -104,6 +104,12 @@ MatchResult MatchKeys(const uint8_t* table, const uint8_t* keys, int length,
 // engine.SequenceFirstKey holds the first key of the sequence.
 uint8_t ReadCommand(const uint8_t* table, KeyHook get_key, KeyWord& key_word);
 
+// The key bytes ReadCommand collects for `keys[0..count)` typed one after
+// the other (second and later characters folded), written to `out`, which
+// has room for 2 * count bytes; returns how many.  They are what MatchKeys
+// looks up and KeySequenceName names.
+int TypedKeyBytes(const KeyWord* keys, int count, uint8_t* out);
+
 // Binds one key (key_count 1) or two (key_count 2) to `command` in
 // engine.KeyCommandTable; command 0 removes a binding (its key bytes become
 // 0xFF and its room is reused by the next binding of as many key bytes).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The form's key table: the README's key tables say the same, and F1 in the
-// form shows it over the whole screen and puts the form back untouched.
+// The form's key table: it lists exactly the keys the engine's table binds,
+// the README's key tables say the same, and F1 in the form shows it over
+// the whole screen and puts the form back untouched.
 #include "app/key_help.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "app/driver.h"
 #include "app/record.h"
 #include "app_test_support.h"
+#include "entry/keys.h"
 #include "entry/screen.h"
 #include "entry/state.h"
 #include "session_console.h"
@@ -77,6 +79,44 @@ class KeyHelpSessionTest : public app_test::SessionTest {
  protected:
   const Snapshot& After(size_t batch) const { return console.Snapshots().at(batch); }
 };
+
+// After a run the engine's table is the one the form ran with.
+TEST_F(KeyHelpSessionTest, ListsEveryKeyOfTheTableTheFormRunsWith) {
+  ASSERT_EQ(Session({{kEsc}, {kEsc}}), 0);
+  EXPECT_EQ(app::KeyHelpMismatches(bfentry::entry::engine.KeyCommandTable.data()),
+            std::vector<std::string>{});
+}
+
+// A table that drifted from the help, in each way it can.
+TEST_F(KeyHelpSessionTest, NamesEveryKeyWhereTheTableAndTheHelpDisagree) {
+  using namespace bfentry::entry;
+  constexpr KeyWord kF5 = 0x3F00, kCtrlT = 0x1414, kCtrlG = 0x2207, kCtrlD = 0x2004;
+  struct Case {
+    const char* name;
+    uint8_t command;
+    int count;
+    KeyWord key1, key2;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"a key bound that no row lists", cmdUser3, 1, kF5, 0,
+       {"F5 gives cmdUser3 but no row lists it"}},
+      {"a listed key unbound", cmdNone, 1, kCtrlT, 0,
+       {"Ctrl-T is listed for cmdDelWord but gives cmdNone"}},
+      {"a listed key bound to another command", cmdDelLeft, 1, kCtrlG, 0,
+       {"Ctrl-G is listed for cmdDelChar but gives cmdDelLeft"}},
+      {"a listed sequence bound to another command", cmdQuit, 2, kCtrlK, kCtrlD,
+       {"Ctrl-K D is listed for cmdDone but gives cmdQuit"}},
+  };
+  ASSERT_EQ(Session({{kEsc}, {kEsc}}), 0);
+  const auto ran_with = engine.KeyCommandTable;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.KeyCommandTable = ran_with;
+    ASSERT_TRUE(AddCommand(c.command, c.count, c.key1, c.key2));
+    EXPECT_EQ(app::KeyHelpMismatches(engine.KeyCommandTable.data()), c.found);
+  }
+}
 
 void ExpectSameScreen(const Snapshot& got, const Snapshot& want) {
   for (int row = 1; row <= bfentry::con::Console::kRows; ++row)
