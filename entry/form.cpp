@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <map>
 
 #include "console/console.h"
 #include "console/code_page.h"
@@ -78,6 +79,10 @@ std::string FromPage(std::string_view bytes) {
   return out;
 }
 
+void SetOption(uint16_t& options, uint16_t bit, bool on) {
+  options = static_cast<uint16_t>(on ? options | bit : options & ~bit);
+}
+
 std::string PageOrRefuse(std::string_view utf8, const std::string& what) {
   std::string why;
   std::optional<std::string> bytes = ToPage(utf8, why);
@@ -149,6 +154,14 @@ struct Form::Impl {
   std::function<void(const std::string&)> on_edited;
   uint16_t start = 0;  // the field the next run starts at
   int command = 0;
+  entry::EntryScreen* screen = nullptr;  // while a run goes on
+  // What the form last wrote on each message row (UTF-8), painted again by
+  // every run after its texts; a row written blank is left out.
+  struct Line {
+    std::string utf8;
+    uint8_t attr;
+  };
+  mutable std::map<int, Line> lines;
 
   // What the engine's hooks reach: the one form running, as the engine runs
   // one screen at a time.
@@ -161,10 +174,20 @@ struct Form::Impl {
     Refuse("no field named " + Quoted(name));
   }
 
+  static bool OnScreen(int row, int col) {
+    return row >= 1 && row <= con::Console::kRows && col >= 1 && col <= con::Console::kCols;
+  }
+
   void ShowLine(int row, std::string_view bytes, uint8_t attr) const {
-    if (row < 1 || row > con::Console::kRows || style.message_col < 1 ||
-        style.message_col > con::Console::kCols)
-      return;
+    if (!OnScreen(row, style.message_col)) return;
+    if (bytes.empty())
+      lines.erase(row);
+    else
+      lines[row] = Line{FromPage(bytes), attr};
+    Paint(row, bytes, attr);
+  }
+
+  void Paint(int row, std::string_view bytes, uint8_t attr) const {
     con::Console& c = con::Get();
     const int width = con::Console::kCols - style.message_col + 1;
     const std::string_view shown = bytes.substr(0, static_cast<size_t>(width));
@@ -191,7 +214,8 @@ struct Form::Impl {
       return;
     Field& edited = *f.fields[screen.CurField->HelpIndex - 1u];
     edited.spec.value = FromPage(edited.var.View());
-    if (f.on_edited) f.on_edited(edited.spec.name);
+    // Esc and Ctrl-Break leave the field as it was: no edit to report.
+    if (f.on_edited && engine.CurrentCommand != entry::cmdQuit) f.on_edited(edited.spec.name);
   }
 
   // The help index of a field is its place in the form plus one.
@@ -215,6 +239,23 @@ struct Form::Impl {
     std::optional<std::string> bytes = ToPage(*refusal, why);
     message.Assign(bytes ? *bytes : std::string("Invalid value."));
     return false;
+  }
+
+  // One key as a run reads it: the engine's key hook or the console, then
+  // on_key, which may drop it.
+  con::KeyWord ReadAnswer(con::Console& console) const {
+    if (running == this) return entry::ReadKeyFromHook();  // on_key is in the hook
+    for (;;) {
+      const con::KeyWord key = engine.GetKeyHook ? engine.GetKeyHook() : console.ReadKey();
+      if (!on_key) return key;
+      if (const std::optional<KeyCode> kept = on_key(key)) return *kept;
+    }
+  }
+
+  size_t Index(const Field& field) const {
+    size_t i = 0;
+    while (fields[i].get() != &field) ++i;
+    return i;
   }
 
   static con::KeyWord ReadKey() {
@@ -255,9 +296,11 @@ struct Form::Impl {
       // terminal back.
       c.SetBreakCheck(false);
       running = &form;
+      form.screen = &screen;
       form.previous_key_hook = engine.GetKeyHook;
     }
     ~RunScope() {
+      form_.screen = nullptr;
       entry::DisposeEntryScreen(screen_);
       // What the user committed is kept however the run ended.
       for (auto& f : form_.fields) f->spec.value = FromPage(f->var.View());
@@ -301,14 +344,6 @@ struct Form::Impl {
 };
 
 Form::Impl* Form::Impl::running = nullptr;
-
-namespace {
-
-void SetOption(uint16_t& options, uint16_t bit, bool on) {
-  options = static_cast<uint16_t>(on ? options | bit : options & ~bit);
-}
-
-}  // namespace
 
 void Form::Impl::Build(entry::EntryScreen& screen) const {
   entry::InitEntryScreen(screen);
@@ -355,6 +390,7 @@ void Form::Impl::Build(entry::EntryScreen& screen) const {
                                   " wide): " + e.what());
     }
     entry::EntryField& added = *screen.LastField;
+    if (!f.choices.empty() && s.validate) added.ValidateProc = &Validate;
     added.PromptAttr = style.colours.prompt;
     added.FieldAttr = style.colours.field;
     added.SelFieldAttr = style.colours.selected;
@@ -474,6 +510,12 @@ Outcome Form::Run(bool read_only) {
     console->SetTextAttr(form.style.colours.prompt);
     console->ClearScreen();
     for (const Impl::Text& t : form.texts) console->WriteText(t.row, t.col, t.bytes, t.attr);
+    for (const auto& [row, line] : form.lines) {
+      std::string why;
+      // A page set since may lack the text: the row stays blank.
+      if (const std::optional<std::string> bytes = ToPage(line.utf8, why))
+        form.Paint(row, *bytes, line.attr);
+    }
 
     const uint16_t start = form.start < form.fields.size() ? form.start : 0;
     code = entry::EditScreen(screen, start, read_only);
@@ -493,6 +535,58 @@ Outcome Form::Run(bool read_only) {
 void Form::ShowMessage(int row, std::string_view utf8, uint8_t attr) const {
   if (!impl_) Refuse("the form was moved from");
   impl_->ShowLine(row, PageOrRefuse(utf8, "the message"), attr);
+}
+
+std::string Form::current() const {
+  if (!impl_) Refuse("the form was moved from");
+  const Impl& form = *impl_;
+  if (form.fields.empty()) return {};
+  size_t at = form.start;
+  if (Impl::running == &form && form.screen) at = form.screen->CurFieldNum;
+  return form.fields[at < form.fields.size() ? at : 0]->spec.name;
+}
+
+void Form::SetRequired(std::string_view name, bool required) {
+  if (!impl_) Refuse("the form was moved from");
+  Impl& form = *impl_;
+  Impl::Field& field = form.Find(name);
+  field.spec.required = required;
+  if (Impl::running != &form || !form.screen) return;
+  // The engine checks the bit each time the user leaves the field.
+  const size_t help_index = form.Index(field) + 1;
+  for (entry::EntryField* f = form.screen->FirstField; f; f = f->Next)
+    if (f->HelpIndex == help_index) SetOption(f->Options, entry::foRequired, required);
+}
+
+bool Form::Ask(std::string_view question) {
+  if (!impl_) Refuse("the form was moved from");
+  const Impl& form = *impl_;
+  const FormStyle& style = form.style;
+  if (!Impl::OnScreen(style.error_row, style.message_col))
+    Refuse("the form has no error row to ask on");
+  const std::string bytes = PageOrRefuse(question, "the question");
+  con::Console* console = con::Install(nullptr);
+  con::Install(console);
+  if (!console) Refuse("no console is installed");
+
+  form.ShowLine(style.error_row, bytes, style.colours.error);
+  const int width = con::Console::kCols - style.message_col + 1;
+  console->GotoXY(style.message_col + std::min(static_cast<int>(bytes.size()), width - 1),
+                  style.error_row);
+  // Ctrl-Break is an answer (no), as it is a key while the form runs.
+  const bool break_check = console->BreakCheck();
+  console->SetBreakCheck(false);
+  con::KeyWord key = 0;
+  try {
+    key = form.ReadAnswer(*console);
+  } catch (...) {
+    console->SetBreakCheck(break_check);
+    throw;
+  }
+  console->SetBreakCheck(break_check);
+  form.ShowLine(style.error_row, "", style.colours.prompt);
+  const auto ch = static_cast<uint8_t>(key & 0xFF);
+  return ch == 'y' || ch == 'Y';
 }
 
 int Form::command() const { return impl_ ? impl_->command : 0; }

@@ -93,10 +93,10 @@ struct FieldSpec {
   char pad = ' ';         // shown in the field's free cells
   std::string help{};       // UTF-8, shown on the help row by F1
   int error_number = 100;  // given to OnError's hook with validate's message
-  // Checks a finished edit: given the new value (UTF-8, as the field shows
-  // it: a number in its picture's layout), returns nothing to accept it or
-  // the message (UTF-8) to refuse it with; the cursor then stays in the
-  // field and the value is not kept.
+  // Checks a finished edit, of a choice field too: given the new value
+  // (UTF-8, as the field shows it: a number in its picture's layout),
+  // returns nothing to accept it or the message (UTF-8) to refuse it with;
+  // the cursor then stays in the field and the value is not kept.
   std::function<std::optional<std::string>(const std::string& value)> validate{};
 };
 
@@ -202,20 +202,41 @@ class Form {
   void OnHelp(std::function<void(const std::string& field)> hook);
   void OnError(std::function<void(int number, const std::string& message)> hook);
   // on_edited runs after every edit the form accepts, with the name of the
-  // field just left; value() already reads the new value there.
+  // field just left; value() already reads the new value there.  Esc and
+  // Ctrl-Break accept nothing: the field keeps its value and the hook does
+  // not run.
   void OnEdited(std::function<void(const std::string& field)> hook);
 
   // The next run starts at this field (after a check of the program's own
   // found it wrong, say).  Throws Error for an unknown name.
   void Focus(std::string_view name);
+  // The field being edited while the form runs; between runs the one the
+  // next run starts at (where the last one ended, or as Focus chose).
+  std::string current() const;
+
+  // Makes the field required or not, as FieldSpec::required does.  Also from
+  // a hook while the form runs: it holds from the next time the user tries
+  // to leave the field (a program may make fields required only once the
+  // user has begun a record, say).  Throws Error for an unknown name.
+  void SetRequired(std::string_view name, bool required);
 
   // Writes `utf8` on `row` as the form writes its messages: from
   // FormStyle::message_col to the end of the row, the rest of it blanked in
   // the prompt colour.  For hooks (an on_error that words its messages
-  // itself, a status line); it draws on the current console at once.
-  // Throws Error for text the code page cannot hold; a row off the screen
-  // draws nothing.
+  // itself, a status line), or between runs; it draws on the current
+  // console at once.  What the form writes on a row (these messages, its
+  // error and help, Ask) stays there: a run paints it again after the
+  // texts, until the row is written again.  Throws Error for text the code
+  // page cannot hold; a row off the screen draws nothing.
   void ShowMessage(int row, std::string_view utf8, uint8_t attr) const;
+
+  // Asks a yes/no question on the error row in the error colour, the cursor
+  // after it, and reads one key (through on_key, as a run does): true for y
+  // or Y, false for any other (Esc, n, Ctrl-Break).  The row is blank
+  // again afterwards.  Between runs ("Discard 2 records? (y/n)" after
+  // kCancelled) or from a hook.  Throws Error for text the code page
+  // cannot hold, a form without an error row, or no console installed.
+  bool Ask(std::string_view question);
 
   // Clears the screen, paints the texts and runs the fields from the
   // current one (the first at the start, afterwards where the last run

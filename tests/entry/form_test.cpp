@@ -370,6 +370,126 @@ TEST_F(FormTest, AMovedFormKeepsItsFieldsAndHooks) {
   EXPECT_EQ(Thrown([&] { first.Run(); }).number(), Error::kFormError);  // NOLINT: moved from
 }
 
+// Row 24 as it was when a key was read.
+std::string g_row24;
+KeyWord ReadKeySeeingRow24() {
+  auto& console = static_cast<bfentry::con::MemoryConsole&>(bfentry::con::Get());
+  g_row24 = console.RowText(24);
+  return console.ReadKey();
+}
+
+TEST_F(FormTest, RequiredMayChangeBetweenRunsAndWhileOneGoesOn) {
+  Form form;
+  form.Add({.name = "a", .picture = "X"}).Add({.name = "b", .picture = "X"});
+  std::vector<std::string> errors;
+  form.OnError([&](int, const std::string& m) { errors.push_back(m); });
+  // b is required once a holds something: from a hook, in the same run.
+  form.OnEdited([&form](const std::string& name) {
+    if (name == "a") form.SetRequired("b", !form.value("a").empty());
+  });
+  console.Type("x");  // a full: on to b
+  console.PushKey(kShiftTab);  // tries to leave b blank
+  console.Type("y\n");
+  EXPECT_EQ(form.Run(), Outcome::kDone);
+  EXPECT_EQ(errors, std::vector<std::string>{"Field is required."});
+  EXPECT_EQ(form.value("b"), "y");
+
+  // Between runs: no longer required, b may be left blank.
+  form.OnEdited(nullptr);
+  form.SetRequired("b", false);
+  form.SetValue("b", "");
+  form.Focus("b");
+  console.Type("\n");
+  EXPECT_EQ(form.Run(), Outcome::kDone);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(Thrown([&] { form.SetRequired("zz", true); }).number(), Error::kFormError);
+}
+
+TEST_F(FormTest, AskShowsTheQuestionAndReadsOneKey) {
+  Form form;
+  form.Add({.name = "a", .picture = "X"});
+  // F2 answers as 'y' would: Ask reads through on_key, as a run does.
+  form.OnKey([](bfentry::KeyCode k) -> std::optional<bfentry::KeyCode> {
+    return k == 0x3C00 ? KeyWord{0x1579} : k;
+  });
+  bfentry::entry::engine.GetKeyHook = &ReadKeySeeingRow24;
+  const struct {
+    KeyWord key;
+    bool yes;
+  } cases[] = {{0x1579, true}, {0x1559, true}, {0x316E, false}, {kEsc, false}, {0x0000, false},
+               {0x3C00, true}};
+  for (const auto& c : cases) {
+    console.PushKey(c.key);
+    EXPECT_EQ(form.Ask("Löschen? (y/n)"), c.yes) << c.key;
+    EXPECT_EQ(g_row24.substr(0, 16), " L\x94schen? (y/n) ") << c.key;
+    EXPECT_EQ(console.WhereX(), 16);
+    EXPECT_EQ(console.RowText(24).find_first_not_of(' '), std::string::npos);
+  }
+  EXPECT_EQ(console.PendingKeys(), 0u);
+  Form silent(bfentry::FormStyle{.error_row = 0});
+  EXPECT_EQ(Thrown([&] { silent.Ask("Sure?"); }).number(), Error::kFormError);
+}
+
+// A message shown between runs (or by the form itself) is still there once
+// the next run has cleared the screen; a field left blank is not.
+TEST_F(FormTest, MessagesStayOnTheirRowsAcrossRuns) {
+  Form form;
+  form.Add({.name = "a", .picture = "X"}).Add({.name = "b", .picture = "X"});
+  form.ShowMessage(25, "Gespeichert.", 0x0A);
+  form.ShowMessage(23, "gone", 0x0A);
+  form.ShowMessage(23, "", 0x07);
+  console.PushKey(kEsc);
+  EXPECT_EQ(form.Run(), Outcome::kCancelled);
+  EXPECT_EQ(console.RowText(25).substr(0, 14), " Gespeichert. ");
+  EXPECT_EQ(console.CellAt(25, 2).attr, 0x0A);
+  EXPECT_EQ(console.RowText(23).find_first_not_of(' '), std::string::npos);
+}
+
+TEST_F(FormTest, CurrentNamesTheFieldBeingEditedOrNextToBe) {
+  Form form;
+  form.Add({.name = "a", .picture = "X"}).Add({.name = "b", .picture = "X"});
+  EXPECT_EQ(form.current(), "a");
+  std::vector<std::string> seen;
+  form.OnEdited([&](const std::string&) { seen.push_back(form.current()); });
+  console.Type("\t");
+  console.PushKey(kEsc);
+  EXPECT_EQ(form.Run(), Outcome::kCancelled);
+  EXPECT_EQ(seen, std::vector<std::string>{"a"});  // the field just left, before the move
+  EXPECT_EQ(form.current(), "b");
+  form.Focus("a");
+  EXPECT_EQ(form.current(), "a");
+}
+
+// Esc leaves the field as it was: nothing edited, nothing reported.
+TEST_F(FormTest, EscReportsNoEdit) {
+  Form form;
+  form.Add({.name = "a", .picture = "XX", .value = "ok"});
+  std::vector<std::string> edited;
+  form.OnEdited([&](const std::string& name) { edited.push_back(name); });
+  console.Type("zz");
+  console.PushKey(kEsc);
+  EXPECT_EQ(form.Run(), Outcome::kCancelled);
+  EXPECT_TRUE(edited.empty());
+  EXPECT_EQ(form.value("a"), "ok");
+}
+
+// A choice field is checked as a text field is.
+TEST_F(FormTest, ChoiceFieldsAreValidatedToo) {
+  Form form;
+  std::vector<std::string> errors;
+  form.Add({.name = "size", .choices = {"Klein", "Groß"}, .validate = [](const std::string& v) {
+              // As the field shows it: padded to the longest choice.
+              return v == "Groß " ? std::optional<std::string>("Ausverkauft.") : std::nullopt;
+            }});
+  form.Add({.name = "note", .picture = "X"});
+  form.OnError([&](int, const std::string& m) { errors.push_back(m); });
+  console.Type("g\t");
+  console.PushKey(kEsc);
+  EXPECT_EQ(form.Run(), Outcome::kCancelled);
+  EXPECT_EQ(errors, std::vector<std::string>{"Ausverkauft."});
+  EXPECT_EQ(form.value("size"), "");
+}
+
 // The headless terminal of bfentry::testing under a form: a session that
 // types too little fails with the form's screen in its message.
 TEST(FormOnTestingTerminal, ARunOutScriptShowsTheForm) {
