@@ -58,9 +58,13 @@ std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records, bool 
   return lines;
 }
 
-void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
+void UseFormKeyTable(Keys keys) {
   bfentry::entry::UseKeyTable(keys == Keys::kWordStar ? bfentry::entry::KeyTable::kEngine
-                                             : bfentry::entry::KeyTable::kLineEditor);
+                                                      : bfentry::entry::KeyTable::kLineEditor);
+}
+
+void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
+  UseFormKeyTable(keys);
   bfentry::entry::AddCommand(bfentry::entry::cmdDone, 1, bfentry::con::pckey::kF10, 0);
   g_delete_record = delete_record;
   if (several_records) bfentry::entry::AddCommand(delete_record, 1, bfentry::con::pckey::kF8, 0);

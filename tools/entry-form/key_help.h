@@ -19,8 +19,12 @@ namespace entry_form {
 std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records,
                                                      bool choice_fields = false);
 
-// The key table the description asks for, in the engine, with the form's
-// own keys on top: F10 done and, with several records, F8 (`delete_record`).
+// The key table the description asks for, in the engine, as it stands
+// before the form's own keys go on top.
+void UseFormKeyTable(Keys keys);
+
+// That table with the form's own keys on top, as the form runs with it:
+// F10 done and, with several records, F8 (`delete_record`).
 void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record);
 
 // Draws the list on rows 1 to 24 and `help` on row 25, reads one key and

@@ -4,17 +4,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <memory>
 
 #include "console/console.h"
+#include "console/keyboard.h"
 #include "entry/alerts.h"
-#include "entry/choice_field.h"
 #include "entry/date.h"
-#include "entry/edit_loop.h"
-#include "entry/keys.h"
+#include "entry/form.h"
 #include "entry/picture.h"
 #include "entry/screen.h"
-#include "entry/state.h"
 #include "tools/entry-form/key_help.h"
 #include "tools/entry-form/text.h"
 
@@ -22,23 +19,12 @@ namespace entry_form {
 
 namespace {
 
-constexpr uint8_t kErrPattern = 100;
-constexpr uint8_t kErrDate = 101;
-constexpr uint8_t kCmdDeleteRecord = bfentry::entry::cmdUser1;  // F8, ends the run unchecked
+// F8: a user command, so it ends the run without the checks of leaving.
+constexpr bfentry::Command kDeleteRecord = bfentry::Command::kUser1;
+constexpr int kDeleteRecordKey = 1;
 constexpr int kMessageCol = 2;
-constexpr int kMessageWidth = bfentry::con::Console::kCols - kMessageCol;  // columns 2 to 79
-
-// What the hooks need; the engine's hooks are plain function pointers.
-struct Session {
-  const Description* description = nullptr;
-  bool several = false;
-  size_t record = 0, records = 1;
-  bfentry::entry::EntryScreen* screen = nullptr;
-  std::vector<bfentry::entry::ShortString<255>>* values = nullptr;  // the record on screen
-  const std::vector<std::string>* initial = nullptr;
-  Colours colours;  // the description's, or kColourless
-};
-Session g_session;
+// Columns 2 to 79: the record count on the status row ends at column 79.
+constexpr size_t kMessageWidth = bfentry::con::Console::kCols - kMessageCol;
 
 std::string Trimmed(std::string_view v) {
   const size_t first = v.find_first_not_of(' ');
@@ -65,178 +51,6 @@ bool IsNumberPicture(std::string_view picture) {
 bool PatternAccepts(const FieldSpec& f, std::string_view value) {
   if (!f.has_pattern || Blank(f, value)) return true;
   return MatchesWhole(*f.pattern, OutputValue(f, value));
-}
-
-// The record on screen, as its variables hold it now.
-std::vector<std::string> ShownValues() {
-  std::vector<std::string> v;
-  for (const auto& value : *g_session.values) v.emplace_back(value.View());
-  return v;
-}
-
-bool Untouched(const std::vector<std::string>& record) {
-  const Description& d = *g_session.description;
-  for (size_t i = 0; i < record.size(); ++i)
-    if (OutputValue(d.fields[i], record[i]) != OutputValue(d.fields[i], (*g_session.initial)[i]))
-      return false;
-  return true;
-}
-
-// A required field holds the user in it only in a record that has been
-// touched: an untouched one (a fresh record after the last) may be left in
-// any direction, and is dropped.  With one record there is nothing to drop.
-void UpdateRequired() {
-  const bool hold = !g_session.several || !Untouched(ShownValues());
-  size_t i = 0;
-  for (bfentry::entry::EntryField* f = g_session.screen->FirstField; f; f = f->Next, ++i) {
-    if (!g_session.description->fields[i].required) continue;
-    if (hold) f->Options |= bfentry::entry::foRequired;
-    else f->Options &= static_cast<uint16_t>(~bfentry::entry::foRequired);
-  }
-}
-
-// Writes `text` from the message column to column 79 of `row`, blanking the
-// rest, so a shorter text leaves nothing of a longer one behind.
-void ShowLine(int row, std::string_view text, uint8_t attr) {
-  bfentry::con::Console& c = bfentry::con::Get();
-  const std::string_view shown = text.substr(0, kMessageWidth);
-  c.WriteText(row, kMessageCol, shown, attr);
-  c.WriteRepeat(row, kMessageCol + static_cast<int>(shown.size()), ' ',
-                kMessageWidth - static_cast<int>(shown.size()),
-                g_session.colours.prompt);
-}
-
-void ShowStatus() {
-  std::string line = "F10: done   Esc: cancel   F1: help";
-  if (g_session.several) {
-    line = "F10: done  Esc: cancel  F1: help  F8: delete  PgDn/PgUp";
-    const std::string count = "Record " + std::to_string(g_session.record + 1) + " of " +
-                              std::to_string(g_session.records);
-    // The count ends at column 79; it is never pushed off by the keys.
-    const size_t room = static_cast<size_t>(kMessageWidth);
-    line.resize(std::max(line.size() + 2, room - std::min(room, count.size())), ' ');
-    line += count;
-  }
-  ShowLine(kStatusRow, line, g_session.colours.status);
-}
-
-void ShowError(bfentry::entry::EntryScreen& /*screen*/, uint8_t /*number*/, const bfentry::entry::PStr& message) {
-  ShowLine(kErrorRow, message.View(), g_session.colours.error);
-}
-
-// Runs after every edit the engine accepted: an error or a help text stays
-// in view exactly until the user has got past it.
-void AfterEdit(bfentry::entry::EntryScreen& /*screen*/) {
-  ShowLine(kErrorRow, "", g_session.colours.prompt);
-  ShowStatus();
-  if (g_session.several) UpdateRequired();
-}
-
-void ShowHelp(uint16_t /*kind*/, const void* /*context*/, uint16_t help_index) {
-  const Description& d = *g_session.description;
-  if (help_index < 1 || help_index > d.fields.size()) return;
-  const std::string& help = d.fields[help_index - 1].help;
-  const std::string_view line = help.empty() ? "No help for this field." : std::string_view(help);
-  const bool choice_fields = std::any_of(d.fields.begin(), d.fields.end(),
-                                         [](const FieldSpec& f) { return !f.choices.empty(); });
-  ShowKeysAndHelp(line, g_session.colours, g_session.several, choice_fields);
-  // The help stays on the bottom row until the user has got past it.
-  ShowLine(kStatusRow, line, g_session.colours.help);
-}
-
-// The checks of leaving a field: a date's, then the pattern.  The help
-// index of a field is its place in the description plus one.  A blank
-// value is left to `required`.
-bool CheckValue(const bfentry::entry::EntryField& field, uint8_t& number, bfentry::entry::PStr& message) {
-  const FieldSpec& f = g_session.description->fields.at(field.HelpIndex - 1);
-  const std::string_view value = field.EditBuf->View();
-  if (const std::string why = DateFieldRefusal(f, value); !why.empty()) {
-    number = kErrDate;
-    message.Assign(why);
-    return false;
-  }
-  if (PatternAccepts(f, value)) return true;
-  number = kErrPattern;
-  message.Assign(f.message);
-  return false;
-}
-
-void PaintFrame(const Description& d) {
-  bfentry::con::Console& c = bfentry::con::Get();
-  c.SetTextAttr(g_session.colours.prompt);
-  c.ClearScreen();
-  if (!d.title.empty())
-    c.WriteText(kTitleRow, 1, bfentry::con::Centre(d.title, bfentry::con::Console::kCols), g_session.colours.title);
-  ShowStatus();
-}
-
-void BuildScreen(bfentry::entry::EntryScreen& screen, const Description& d,
-                 std::vector<bfentry::entry::ShortString<255>>& values) {
-  bfentry::con::Console& c = bfentry::con::Get();
-  // Colours reach the screen as given only with the monochrome mapping off,
-  // and the colour setters map through it.  Ctrl-Break is a key (cancel),
-  // never a way out that skips giving the terminal back.
-  c.SetMonoMapping(false);
-  c.SetBreakCheck(false);
-  bfentry::entry::SetPromptAttr(g_session.colours.prompt);
-  bfentry::entry::SetFieldAttr(g_session.colours.field);
-  bfentry::entry::SetSelFieldAttr(g_session.colours.selected);
-  bfentry::entry::SetCtrlAttr(g_session.colours.control);
-  bfentry::entry::SetSkipAttr(g_session.colours.skipped, g_session.colours.skipped);  // after the setters that set it too
-  bfentry::entry::engine.HelpRoutine = &ShowHelp;
-  InstallFormKeys(d.keys, g_session.several, kCmdDeleteRecord);
-
-  bfentry::entry::InitEntryScreen(screen);
-  bfentry::entry::SetWrapMode(screen, static_cast<uint8_t>(d.wrap));
-  screen.BeepOnError = true;
-  screen.ErrorHook = &ShowError;
-  screen.PostEditHook = &AfterEdit;
-
-  for (size_t i = 0; i < d.fields.size(); ++i) {
-    const FieldSpec& f = d.fields[i];
-    bfentry::entry::SetNumericOption(f.numeric);
-    bfentry::entry::SetRequiredOption(f.required);
-    bfentry::entry::SetClearFirstOption(f.clear_first);
-    const auto width = static_cast<uint8_t>(f.width == static_cast<int>(f.picture.size()) ? 0 : f.width);
-    if (f.choices.empty())
-      bfentry::entry::AddStringField(screen, f.prompt, static_cast<uint16_t>(f.row),
-                            static_cast<uint16_t>(f.col), f.picture, static_cast<uint16_t>(f.row),
-                            static_cast<uint16_t>(f.field_col), width,
-                            static_cast<uint16_t>(i + 1), f.has_pattern || f.date ? &CheckValue : nullptr,
-                            values[i].Var());
-    else
-      bfentry::entry::AddChoiceField(screen, f.prompt, static_cast<uint16_t>(f.row),
-                                     static_cast<uint16_t>(f.col), static_cast<uint16_t>(f.row),
-                                     static_cast<uint16_t>(f.field_col), width,
-                                     static_cast<uint16_t>(i + 1), f.choices, f.multi,
-                                     values[i].Var());
-    bfentry::entry::EntryField& added = *screen.LastField;
-    if (f.has_pattern) added.ValidateProc = &CheckValue;
-    // A masked value is a secret: its blanks are part of it.
-    if (f.masked) added.Options = static_cast<uint16_t>((added.Options | bfentry::entry::foMasked) & ~bfentry::entry::foTrim);
-    if (!f.auto_advance)
-      added.Options &= static_cast<uint16_t>(~(bfentry::entry::foLeaveLeft | bfentry::entry::foLeaveRight));
-    if (f.skipped) added.Options |= bfentry::entry::foSkip;
-    if (f.protect) added.Options |= bfentry::entry::foProtected;
-    added.PadChar = f.pad;
-    added.Decimals = static_cast<uint8_t>(f.decimals);
-  }
-  bfentry::entry::SetNumericOption(false);
-  bfentry::entry::SetRequiredOption(false);
-  bfentry::entry::SetClearFirstOption(false);
-}
-
-// Asks `question` on row 24 and reads one key: true for y or Y.  Row 24
-// is blank again afterwards.
-bool Confirm(const std::string& question) {
-  bfentry::con::Console& c = bfentry::con::Get();
-  ShowLine(kErrorRow, question, g_session.colours.error);
-  c.GotoXY(kMessageCol + static_cast<int>(std::min<size_t>(question.size(), kMessageWidth - 1)),
-           kErrorRow);
-  const bfentry::con::KeyWord key = bfentry::entry::ReadKeyFromHook();
-  ShowLine(kErrorRow, "", g_session.colours.prompt);
-  const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
-  return ch == 'y' || ch == 'Y';
 }
 
 }  // namespace
@@ -316,102 +130,251 @@ std::optional<Invalid> FirstInvalid(const Description& d, const std::vector<std:
   return std::nullopt;
 }
 
-RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
-                  bool several_records) {
-  // The screen shows, and typing adds to, the page the texts and values
-  // were read into.
-  bfentry::con::Get().SetPage(FormPageShared());
-  // One variable per field for the record on screen; 255 characters hold
-  // any picture.  The engine keeps pointers into them: the vector never
-  // grows after the fields are added.
-  std::vector<bfentry::entry::ShortString<255>> values(d.fields.size());
-  bfentry::entry::EntryScreen screen;
-  g_session = Session{&d, several_records, 0, 1, &screen, &values, &initial,
-                      bfentry::con::Get().ShowsColour() ? d.colours : kColourless};
-  RunResult result;
-  std::vector<std::vector<std::string>>& records = result.records;
-  records.push_back(initial);
-  size_t& at = g_session.record;
-  auto load = [&](size_t r) {
-    at = r;
-    g_session.records = records.size();
-    for (size_t i = 0; i < values.size(); ++i) values[i].Assign(records[r][i]);
+namespace {
+
+// One run of a description's screen: the form, the records, and which one
+// is on screen.  The form's hooks reach it through `this`; it stays put
+// while the form runs.  Texts cross to the form as UTF-8 and come back into
+// the form's bytes through the same page, so they are the bytes they were.
+class Session {
+ public:
+  Session(const Description& d, const std::vector<std::string>& initial, bool several)
+      : d_(d), initial_(initial), several_(several),
+        colours_(bfentry::con::Get().ShowsColour() ? d.colours : kColourless),
+        form_(Style(colours_, d.wrap)) {
+    if (!d.title.empty())
+      form_.AddText(kTitleRow, 1,
+                    FormToUtf8(bfentry::con::Centre(d.title, bfentry::con::Console::kCols)),
+                    colours_.title);
+    for (size_t i = 0; i < d.fields.size(); ++i) form_.Add(Spec(i));
+    // Esc and F1 are the table's own; bound again with their words, so the
+    // status line is the bindings' help.
+    UseFormKeyTable(d.keys);
+    namespace pckey = bfentry::con::pckey;
+    form_.Bind({pckey::kF10}, bfentry::Command::kDone, "F10: done")
+        .Bind({pckey::kEsc}, bfentry::Command::kCancel, "Esc: cancel")
+        .Bind({pckey::kF1}, bfentry::Command::kHelp, "F1: help");
+    if (several) form_.Bind({pckey::kF8}, kDeleteRecord, "F8: delete");
+    // After every edit the form accepted: the error row is blank again
+    // already; the help gives way to the status, and a record just touched
+    // holds the user in its required fields.
+    form_.OnEdited([this](const std::string&) {
+      ShowStatus();
+      if (several_) UpdateRequired();
+    });
+    form_.OnHelp([this](const std::string& name) { Help(name); });
+    form_.OnError([this](int, const std::string& message) {
+      Show(kErrorRow, Utf8ToForm(message, true).value_or(message), colours_.error);
+    });
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  RunResult Run();
+
+ private:
+  static bfentry::FormStyle Style(const Colours& c, Wrap wrap) {
+    return {.colours = {.prompt = c.prompt, .field = c.field, .selected = c.selected,
+                        .control = c.control, .skipped = c.skipped, .error = c.error,
+                        .help = c.help},
+            .wrap = static_cast<bfentry::Wrap>(wrap),
+            .error_row = kErrorRow, .help_row = kStatusRow, .message_col = kMessageCol};
+  }
+
+  bfentry::FieldSpec Spec(size_t i) {
+    const FieldSpec& f = d_.fields[i];
+    std::vector<std::string> choices;
+    for (const std::string& c : f.choices) choices.push_back(FormToUtf8(c));
+    bfentry::FieldSpec s{
+        .name = f.name, .prompt = FormToUtf8(f.prompt),
+        .picture = f.choices.empty() ? FormToUtf8(f.picture) : "", .choices = std::move(choices),
+        .multi = f.multi, .row = f.row, .col = f.col, .field_col = f.field_col,
+        .width = f.width == static_cast<int>(f.picture.size()) ? 0 : f.width,
+        .numeric = f.numeric, .decimals = f.decimals, .required = f.required, .masked = f.masked,
+        .protect = f.protect, .skip = f.skipped, .clear_first = f.clear_first,
+        .trim = !f.masked,  // a masked value is a secret: its blanks are part of it
+        .auto_advance = f.auto_advance,
+        .pad = static_cast<char>(f.pad)};  // a byte of the form's page, as the screen's
+    if (f.has_pattern || f.date)
+      s.validate = [this, i](const std::string& value) { return Check(i, value); };
+    return s;
+  }
+
+  // The checks of leaving a field: a date's, then the pattern.  A blank
+  // value is left to `required`.
+  std::optional<std::string> Check(size_t i, const std::string& utf8) const {
+    const FieldSpec& f = d_.fields[i];
+    const std::string value = Utf8ToForm(utf8, true).value_or(utf8);
+    if (const std::string why = DateFieldRefusal(f, value); !why.empty()) return FormToUtf8(why);
+    if (PatternAccepts(f, value)) return std::nullopt;
+    return FormToUtf8(f.message);
+  }
+
+  // The form's bytes on `row`, from the message column to column 79.
+  void Show(int row, std::string_view bytes, uint8_t attr) const {
+    form_.ShowMessage(row, FormToUtf8(bytes.substr(0, kMessageWidth)), attr);
+  }
+
+  void ShowStatus() const {
+    std::string line = form_.KeyHelp();
+    if (several_) {
+      line = "F10: done  Esc: cancel  F1: help  F8: delete  PgDn/PgUp";
+      const std::string count = "Record " + std::to_string(at_ + 1) + " of " +
+                                std::to_string(records_.size());
+      // The count ends at column 79; it is never pushed off by the keys.
+      line.resize(std::max(line.size() + 2, kMessageWidth - std::min(kMessageWidth, count.size())),
+                  ' ');
+      line += count;
+    }
+    Show(kStatusRow, line, colours_.status);
+  }
+
+  void Help(const std::string& name) const {
+    const int i = FindField(d_, name);
+    if (i < 0) return;
+    const std::string& help = d_.fields[static_cast<size_t>(i)].help;
+    const std::string_view line = help.empty() ? "No help for this field." : std::string_view(help);
+    const bool choice_fields = std::any_of(d_.fields.begin(), d_.fields.end(),
+                                           [](const FieldSpec& f) { return !f.choices.empty(); });
+    ShowKeysAndHelp(line, colours_, several_, choice_fields);
+    // The help stays on the bottom row until the user has got past it.
+    Show(kStatusRow, line, colours_.help);
+  }
+
+  // The record on screen, as its fields hold it now.
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> v;
+    for (const FieldSpec& f : d_.fields) {
+      const std::string utf8 = form_.value(f.name);
+      v.push_back(Utf8ToForm(utf8, true).value_or(utf8));
+    }
+    return v;
+  }
+
+  bool Untouched(const std::vector<std::string>& record) const {
+    for (size_t i = 0; i < record.size(); ++i)
+      if (OutputValue(d_.fields[i], record[i]) != OutputValue(d_.fields[i], initial_[i]))
+        return false;
+    return true;
+  }
+
+  // A required field holds the user in it only in a record that has been
+  // touched: an untouched one (a fresh record after the last) may be left
+  // in any direction, and is dropped.  With one record there is nothing to
+  // drop.
+  void UpdateRequired() {
+    const bool hold = !several_ || !Untouched(Shown());
+    for (const FieldSpec& f : d_.fields)
+      if (f.required) form_.SetRequired(f.name, hold);
+  }
+
+  void Load(size_t record) {
+    at_ = record;
+    for (size_t i = 0; i < d_.fields.size(); ++i)
+      form_.SetValue(d_.fields[i].name, FormToUtf8(records_[record][i]));
     UpdateRequired();
     ShowStatus();
-  };
+  }
 
-  PaintFrame(d);
-  BuildScreen(screen, d, values);
-  load(0);
+  void FocusAt(size_t field) { form_.Focus(d_.fields[field].name); }
 
-  uint16_t start = 0;
+  const Description& d_;
+  const std::vector<std::string>& initial_;
+  const bool several_;
+  const Colours colours_;
+  bfentry::Form form_;
+  std::vector<std::vector<std::string>> records_;
+  size_t at_ = 0;  // the record on screen
+};
+
+RunResult Session::Run() {
+  using bfentry::Outcome;
+  RunResult result;
+  records_.push_back(initial_);
+  Load(0);
   for (;;) {
-    const uint8_t code = bfentry::entry::EditScreen(screen, start, false);
-    start = screen.CurFieldNum;
-    records[at] = ShownValues();
-    // No field the cursor can go to gives cmdNone at once, every time: the
-    // reader refuses such descriptions, and this keeps the loop from spinning.
-    if (code == bfentry::entry::cmdNone) break;
-    if (code == bfentry::entry::cmdQuit) {
-      if (!several_records) break;
+    const Outcome outcome = form_.Run();
+    records_[at_] = Shown();
+    // No field the cursor can go to ends every run at once: the reader
+    // refuses such descriptions, and this keeps the loop from spinning.
+    if (outcome == Outcome::kNothingToEdit) break;
+    if (outcome == Outcome::kCancelled) {
+      if (!several_) break;
+      ShowStatus();  // Esc accepted no edit, so the help may still be in view
       size_t touched = 0;
-      for (const auto& r : records) touched += Untouched(r) ? 0 : 1;
+      for (const auto& r : records_) touched += Untouched(r) ? 0 : 1;
       if (touched == 0 ||
-          Confirm("Discard " + std::to_string(touched) + (touched == 1 ? " record" : " records") +
-                  "? (y/n)"))
+          form_.Ask("Discard " + std::to_string(touched) + (touched == 1 ? " record" : " records") +
+                    "? (y/n)"))
         break;
       continue;
     }
-    if (code == bfentry::entry::cmdDone) {
+    if (outcome == Outcome::kDone) {
       // Untouched records go; every other one must pass every check.
-      if (several_records)
-        for (size_t r = records.size(); r-- > 0;)
-          if (Untouched(records[r])) records.erase(records.begin() + static_cast<std::ptrdiff_t>(r));
+      if (several_)
+        for (size_t r = records_.size(); r-- > 0;)
+          if (Untouched(records_[r])) records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(r));
       std::optional<Invalid> bad;
       size_t bad_record = 0;
-      for (; bad_record < records.size() && !bad; ++bad_record) bad = FirstInvalid(d, records[bad_record]);
+      for (; bad_record < records_.size() && !bad; ++bad_record) bad = FirstInvalid(d_, records_[bad_record]);
       if (!bad) {
         result.done = true;
         break;
       }
-      if (records.empty()) records.push_back(initial);
-      load(bad_record - 1);
-      start = static_cast<uint16_t>(bad->field);
-      ShowLine(kErrorRow, bad->message, g_session.colours.error);
-      if (screen.BeepOnError) bfentry::entry::Beep();
+      if (records_.empty()) records_.push_back(initial_);
+      Load(bad_record - 1);
+      FocusAt(bad->field);
+      Show(kErrorRow, bad->message, colours_.error);
+      bfentry::entry::Beep();
       continue;
     }
-    if (code == bfentry::entry::cmdUser0) {  // Enter on a protected field: on to the next
-      start = static_cast<uint16_t>((screen.CurFieldNum + 1) % screen.FieldCount);
+    const bool user_key = outcome == Outcome::kUserKey;
+    if (user_key && form_.user_key() == 0) {  // Enter on a protected field: on to the next
+      FocusAt((static_cast<size_t>(FindField(d_, form_.current())) + 1) % d_.fields.size());
       continue;
     }
-    if (!several_records) continue;
-    const bool untouched = Untouched(records[at]);
-    if (code == kCmdDeleteRecord) {
-      if (!untouched && !Confirm("Delete this record? (y/n)")) continue;
-      records.erase(records.begin() + static_cast<std::ptrdiff_t>(at));
-      if (records.empty()) records.push_back(initial);
-      load(std::min(at, records.size() - 1));
-      start = 0;
-    } else if (code == bfentry::entry::cmdNextRecord) {
+    if (!several_) continue;
+    const bool untouched = Untouched(records_[at_]);
+    if (user_key && form_.user_key() == kDeleteRecordKey) {
+      if (!untouched && !form_.Ask("Delete this record? (y/n)")) continue;
+      records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(at_));
+      if (records_.empty()) records_.push_back(initial_);
+      Load(std::min(at_, records_.size() - 1));
+      FocusAt(0);
+    } else if (outcome == Outcome::kNextRecord) {
       // A fresh record after the last is made only from one that holds
       // something; an untouched one stays the last.
-      if (at + 1 == records.size() && untouched) continue;
-      if (at + 1 == records.size()) records.push_back(initial);
-      load(at + 1);
-      start = 0;
-    } else if (code == bfentry::entry::cmdPrevRecord && at > 0) {
+      if (at_ + 1 == records_.size() && untouched) continue;
+      if (at_ + 1 == records_.size()) records_.push_back(initial_);
+      Load(at_ + 1);
+      FocusAt(0);
+    } else if (outcome == Outcome::kPreviousRecord && at_ > 0) {
       // An untouched last record is dropped when left.
-      if (untouched && at + 1 == records.size()) records.pop_back();
-      load(at - 1);
-      start = 0;
+      if (untouched && at_ + 1 == records_.size()) records_.pop_back();
+      Load(at_ - 1);
+      FocusAt(0);
     }
   }
-  bfentry::entry::DisposeEntryScreen(screen);
-  for (auto& record : records)
-    for (size_t i = 0; i < record.size(); ++i) record[i] = OutputValue(d.fields[i], record[i]);
-  if (!result.done) records.clear();
+  for (auto& record : records_)
+    for (size_t i = 0; i < record.size(); ++i) record[i] = OutputValue(d_.fields[i], record[i]);
+  if (result.done) result.records = std::move(records_);
   return result;
+}
+
+}  // namespace
+
+RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
+                  bool several_records) {
+  bfentry::con::Console& c = bfentry::con::Get();
+  // The screen shows, and typing adds to, the page the texts and values
+  // were read into.  Colours reach the screen as given only with the
+  // monochrome mapping off.  Ctrl-Break is a key (cancel, or no to a
+  // question), never a way out that skips giving the terminal back.
+  c.SetPage(FormPageShared());
+  c.SetMonoMapping(false);
+  c.SetBreakCheck(false);
+  Session session(d, initial, several_records);
+  return session.Run();
 }
 
 }  // namespace entry_form

@@ -77,8 +77,9 @@ struct Invalid {
 std::optional<Invalid> FirstInvalid(const Description& d, const std::vector<std::string>& values);
 
 // `initial` holds a value per field (the description's values after any
-// overrides).  Sets engine-wide defaults, the help routine and a key binding
-// (F10); the caller resets the engine state when it needs it back.
+// overrides).  Leaves the description's key table in the engine (its own
+// keys, F10 and F8, go when it returns), and the console on the form's
+// page, without the monochrome mapping and without the break check.
 RunResult RunForm(const Description& d, const std::vector<std::string>& initial,
                   bool several_records);
 
