@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "console/attr_map.h"
@@ -209,6 +210,10 @@ void UnixTerminal::ReprintGrid() {
   // after the program ends, as it would on the PC.  Blank cells in the
   // start-up attribute at the end of a row are left out.
   int last = LastUsedRow();
+  // The terminal has its own settings back by now: where it turns a line
+  // feed into CR LF itself, a CR of ours would come out twice.
+  const tcflag_t oflag = g_sig.original.c_oflag;
+  const std::string_view line_end = (oflag & OPOST) && (oflag & ONLCR) ? "\n" : "\r\n";
   std::string out;
   for (int r = 1; r <= last; ++r) {
     int end = kCols;
@@ -231,7 +236,7 @@ void UnixTerminal::ReprintGrid() {
       }
     }
     if (attr >= 0) out += "\x1b[0m";
-    out += "\r\n";
+    out += line_end;
   }
   WriteAll(g_sig.out_fd, out.data(), out.size());
 }
