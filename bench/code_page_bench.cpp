@@ -19,6 +19,7 @@
 
 #include "console/cell_encoder.h"
 #include "console/code_page.h"
+#include "console/grid_frame.h"
 #include "console/memory_console.h"
 #include "console/terminfo.h"
 #include "entry/edit_loop.h"
@@ -47,7 +48,7 @@ struct Run {
 bfentry::entry::KeyWord NextKey() {
   run.out.clear();
   benchmark::DoNotOptimize(
-      bfentry::con::EncodeChanges(run.caps, run.console->Screen(), run.shown, run.out));
+      bfentry::con::EncodeChanges(run.caps, bfentry::con::GridFrame::Compose(*run.console), run.shown, run.out));
   if (!run.state->KeepRunning()) return kEsc;
   const bfentry::con::KeyWord k = run.keys[run.next];
   run.next = (run.next + 1) % run.keys.size();

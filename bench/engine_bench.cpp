@@ -22,6 +22,7 @@
 
 #include "app/driver.h"
 #include "app/record.h"
+#include "console/grid_frame.h"
 #include "console/memory_console.h"
 #include "console/screen_layout.h"
 #include "entry/edit_loop.h"
@@ -66,7 +67,7 @@ bool AllPagesFilled() {
 class ComposingConsole : public bfentry::con::MemoryConsole {
  public:
   bfentry::con::KeyWord ReadKey() override {
-    benchmark::DoNotOptimize(Screen());
+    benchmark::DoNotOptimize(bfentry::con::GridFrame::Compose(*this));
     return MemoryConsole::ReadKey();
   }
 };

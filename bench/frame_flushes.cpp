@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console/cell_encoder.h"
+#include "console/grid_frame.h"
 #include "console/memory_console.h"
 #include "console/terminfo.h"
 
@@ -26,7 +27,8 @@ class FlushingConsole : public bfentry::con::MemoryConsole {
   explicit FlushingConsole(const bfentry::con::TermCaps& caps) : caps_(caps) {}
   size_t Show() {
     out_.clear();
-    if (bfentry::con::EncodeChanges(caps_, ComposeFrame(), shown_, out_)) FrameShown();
+    if (bfentry::con::EncodeChanges(caps_, bfentry::con::GridFrame::Compose(*this), shown_, out_))
+      bfentry::con::GridFrame::Shown(*this);
     return out_.size();
   }
 

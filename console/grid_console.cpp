@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "console/grid_console.h"
+#include "console/grid_frame.h"
 
 #include "console/screen_layout.h"
 
@@ -80,10 +81,10 @@ void GridConsole::KeyTaken(KeyWord key, std::string_view refused) {
 }
 
 bool GridConsole::HasStatusLine() const { return ScreenLayout::HasStatusRow(term_rows_, term_cols_); }
-const PhysicalFrame& GridConsole::Frame() const { return comp_->frame; }
-void GridConsole::FrameShown() { comp_->frame.ClearChanges(); }
-const ScreenLayout& GridConsole::Layout() const { return comp_->layout; }
-bool GridConsole::FormHidden() const { return TerminalShort() && comp_->frame.notice; }
+const PhysicalFrame& GridFrame::Last(const GridConsole& c) { return c.comp_->frame; }
+void GridFrame::Shown(GridConsole& c) { c.comp_->frame.ClearChanges(); }
+const ScreenLayout& GridFrame::Layout(const GridConsole& c) { return c.comp_->layout; }
+bool GridFrame::FormHidden(const GridConsole& c) { return TerminalShort(c) && c.comp_->frame.notice; }
 
 void GridConsole::Put(int row, int col, uint8_t ch, uint8_t attr) {
   if (!OnScreen(row, col)) return;
@@ -208,34 +209,35 @@ KeyWord KeyIdentity(KeyWord k, bool later) {
 
 }  // namespace
 
-bool GridConsole::NoticeWayOutKey(KeyWord k) {
-  if (exit_count_ == 0) return false;
-  const bool later = exit_matched_ > 0;
-  if (KeyIdentity(k, later) == KeyIdentity(exit_keys_[exit_matched_], later)) {
-    ++exit_matched_;
+bool GridFrame::NoticeWayOutKey(GridConsole& c, KeyWord k) {
+  if (c.exit_count_ == 0) return false;
+  const bool later = c.exit_matched_ > 0;
+  if (KeyIdentity(k, later) == KeyIdentity(c.exit_keys_[c.exit_matched_], later)) {
+    ++c.exit_matched_;
   } else {
     // A wrong second key may begin the way out afresh.
-    exit_matched_ = KeyIdentity(k, false) == KeyIdentity(exit_keys_[0], false) ? 1 : 0;
+    c.exit_matched_ = KeyIdentity(k, false) == KeyIdentity(c.exit_keys_[0], false) ? 1 : 0;
   }
-  if (exit_matched_ < exit_count_) return false;
-  exit_matched_ = 0;
+  if (c.exit_matched_ < c.exit_count_) return false;
+  c.exit_matched_ = 0;
   return true;
 }
 
-void GridConsole::LeaveFromNotice() {
-  exit_leave_();
+void GridFrame::LeaveFromNotice(GridConsole& c) {
+  c.exit_leave_();
   // A leave routine must end the program; should it return, the program
   // still ends rather than act on keys typed at a hidden form.
-  Exit(1);
+  c.Exit(1);
   std::abort();  // not reached: Exit does not return
 }
 
-const PhysicalFrame& GridConsole::ComposeFrame() {
-  Composition& c = *comp_;
-  c.layout.Compose(cells_, c.changed, cur_row_, cur_col_, shape_,
-                   refusal_.empty() ? ProgramStatus() : refusal_, term_rows_, term_cols_, c.frame);
-  c.changed.Clear();
-  return c.frame;
+const PhysicalFrame& GridFrame::Compose(GridConsole& c) {
+  GridConsole::Composition& comp = *c.comp_;
+  comp.layout.Compose(c.cells_, comp.changed, c.cur_row_, c.cur_col_, c.shape_,
+                      c.refusal_.empty() ? c.ProgramStatus() : c.refusal_, c.term_rows_,
+                      c.term_cols_, comp.frame);
+  comp.changed.Clear();
+  return comp.frame;
 }
 
 std::string GridConsole::RowText(int row) const {

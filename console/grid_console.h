@@ -2,9 +2,16 @@
 // The in-memory 80x25 cell grid that both backends share: direct writes,
 // text output at the cursor, clearing, attributes, cursor position and
 // shape, the keyboard flags byte, the heap, the status line texts and the
-// terminal's size, from which it composes the physical frame the terminal
-// shows (screen_layout.h).  Backends add keys, the speaker, delays, exit and
-// (for a terminal) getting the frame on screen.
+// terminal's size.  Backends add keys, the speaker, delays, exit and (for a
+// terminal) getting the grid on screen; the library's own compose the
+// frame a terminal of the size set shows through grid_frame.h, which is
+// not installed.
+//
+// A backend derived from it has five hooks (protected): Bell, which it may
+// override, and four it calls: SetStartupAttr once its screen's colour is
+// known, SetTerminalSize whenever it learns the size, KeyTaken for every
+// key it hands to the program, RefuseUnstorable for a typed character its
+// page lacks.
 #pragma once
 
 #include <array>
@@ -15,10 +22,9 @@
 
 namespace bfentry::con {
 
-// The frame and how it is composed (screen_layout.h), which the backends
-// and their tests read.
-struct PhysicalFrame;
-class ScreenLayout;
+// The library's backends reach the frame composed of the grid through
+// this (grid_frame.h, not installed).
+struct GridFrame;
 
 class GridConsole : public Console {
  public:
@@ -81,44 +87,34 @@ class GridConsole : public Console {
   const std::array<Cell, kCols * kRows>& Cells() const { return cells_; }
 
  protected:
-  // The tone for BEL written through PutChar.
+  // The bell: for BEL written through PutChar, a refused character and,
+  // on the library's backends, a key dropped while the size notice shows.
+  // An 800 Hz tone of no length, so a backend that sounds tones need not
+  // override it; the memory console records it as Tone{800, 0}.
   virtual void Bell() { ToneOn(800); Delay(0); ToneOff(); }
+  // The attribute NormVideo gives back: the colour the screen had at start
+  // (7, light grey on black, unless a backend learns otherwise).
   void SetStartupAttr(uint8_t a) { startup_attr_ = a; }
+  // The terminal is `rows` x `cols` cells from now on (TerminalRows,
+  // TerminalCols, HasStatusLine follow).
   void SetTerminalSize(int rows, int cols) {
     term_rows_ = rows;
     term_cols_ = cols;
   }
-  // Composes the frame the terminal should show now; backends call it
-  // where they flush, so a fold follows the screen as the user sees it.
-  const PhysicalFrame& ComposeFrame();
-  const PhysicalFrame& Frame() const;
-  // The composed frame is on the terminal: its change marks are cleared.
-  void FrameShown();
-  const ScreenLayout& Layout() const;
-  // Whether the terminal is too small for the grid as it is, so that the
-  // layout may fold a row or hide the form; at 80x25 or more it does
-  // neither, and composing can wait until the frame is wanted.
-  bool TerminalShort() const { return term_rows_ < kRows || term_cols_ < kCols; }
-  // The last composed frame shows the size notice: keys must not act.
-  bool FormHidden() const;
-  // A key that came while the form is hidden, which it never reaches: true
-  // when it completes the notice's way out (the caller then calls
-  // LeaveFromNotice, after taking the key off its queue); false for any other
-  // key, which is dropped.
-  bool NoticeWayOutKey(KeyWord k);
-  [[noreturn]] void LeaveFromNotice();
-  // A key has been handed to the program: a refusal shown ends.  For
-  // kRefusedCharKey, `refused` is the page's reason (UTF-8).
+  // Called for each key as it is handed to the program (from ReadKey): a
+  // refusal shown ends, and RefusedCharacter is cleared, or for
+  // kRefusedCharKey set to `refused`, the page's reason in UTF-8.
   void KeyTaken(KeyWord key = 0, std::string_view refused = {});
-  // A typed character that code page 437 lacks is refused as a refused key
-  // is: the bell and the reason; the program never sees it.
+  // A typed character that the code page lacks is refused as a refused key
+  // is: the bell and kUnstorableReason on the status line; the program
+  // never sees it.
   void RefuseUnstorable() {
     Bell();
     ShowRefusal(kUnstorableReason);
   }
 
-
  private:
+  friend struct GridFrame;
   // Written only through Put, which marks the cell changed.
   std::array<Cell, kCols * kRows> cells_;
   void Put(int row, int col, uint8_t ch, uint8_t attr);

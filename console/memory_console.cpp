@@ -6,6 +6,7 @@
 
 #include "console/code_page.h"
 #include "console/cp437.h"
+#include "console/grid_frame.h"
 
 namespace bfentry::con {
 
@@ -34,15 +35,15 @@ void MemoryConsole::Paste(std::string_view text) {
 
 void MemoryConsole::Settle() {
   for (;;) {
-    if (TerminalShort()) ComposeFrame();
+    if (GridFrame::TerminalShort(*this)) GridFrame::Compose(*this);
     if (keys_.empty()) return;
     const ScriptedKey& k = keys_.front();
     if (k.rows > 0) {
       SetTerminalSize(k.rows, k.cols);
-    } else if (FormHidden()) {
-      if (!k.unstorable && NoticeWayOutKey(k.key)) {
+    } else if (GridFrame::FormHidden(*this)) {
+      if (!k.unstorable && GridFrame::NoticeWayOutKey(*this, k.key)) {
         keys_.pop_front();
-        LeaveFromNotice();
+        GridFrame::LeaveFromNotice(*this);
       }
       Bell();
     } else if (k.unstorable) {
@@ -101,8 +102,12 @@ void MemoryConsole::ToneOff() {
   tone_on_ = false;
 }
 
+void MemoryConsole::Flush() {
+  if (GridFrame::TerminalShort(*this)) GridFrame::Compose(*this);
+}
+
 void MemoryConsole::Delay(unsigned ms) {
-  if (TerminalShort()) ComposeFrame();
+  if (GridFrame::TerminalShort(*this)) GridFrame::Compose(*this);
   delays_.push_back(ms);
   if (tone_on_) tone_ms_ += ms;
 }

@@ -58,9 +58,6 @@ class MemoryConsole : public GridConsole {
   void PushUnstorable() { keys_.push_back({0, false, 0, 0, true}); }
   // The terminal is `rows` x `cols` from now on.
   using GridConsole::SetTerminalSize;
-  // What the terminal shows now.
-  const PhysicalFrame& Screen() { return ComposeFrame(); }
-  using GridConsole::Layout;
 
   // Plain characters typed as keys with their US scan codes.
   void Type(std::string_view text);
@@ -88,9 +85,9 @@ class MemoryConsole : public GridConsole {
   void ToneOn(unsigned hertz) override;
   void ToneOff() override;
   void Delay(unsigned ms) override;
-  void Flush() override {
-    if (TerminalShort()) ComposeFrame();
-  }
+  // Composes what the terminal would show where its size folds a row or
+  // hides the form, as a terminal's flush does.
+  void Flush() override;
 
   // With `real` set, Exit calls std::exit (for death tests); otherwise it
   // throws ExitCalled.

@@ -221,7 +221,7 @@ void UnixTerminal::Shutdown(bool reprint) {
   // The status line is the running program's: it goes with it.
   SetStatusLine("");
   ShowRefusal("");
-  if (g_sig.active && !FormHidden() && !alt_screen_) Flush();
+  if (g_sig.active && !GridFrame::FormHidden(*this) && !alt_screen_) Flush();
   g_open = nullptr;
   if (!g_sig.active) {  // already given back from a signal path
     RemoveSignalHandlers();
@@ -240,12 +240,12 @@ void UnixTerminal::Shutdown(bool reprint) {
   SetTerminalSettings(g_sig.in_fd, TCSADRAIN, g_sig.original);
   RemoveSignalHandlers();
   if (reprint && alt_screen_) ReprintGrid();
-  if (reprint && !alt_screen_ && !FormHidden()) {
+  if (reprint && !alt_screen_ && !GridFrame::FormHidden(*this)) {
     // The screen stays as it is; the shell goes on below the last thing
     // shown, not on the bottom row, where its first line would scroll the
     // top of the last screen away.  (A folded row moved the rows below it.)
     int shown = 0;
-    for (int r = LastUsedRow(); r >= 1 && shown == 0; --r) shown = Layout().PhysicalRow(r);
+    for (int r = LastUsedRow(); r >= 1 && shown == 0; --r) shown = GridFrame::Layout(*this).PhysicalRow(r);
     char at[16];
     int n = std::snprintf(at, sizeof at, "\x1b[%d;1H",
                           std::min(shown + 1, std::min(kRows, TermRows())));

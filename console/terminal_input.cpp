@@ -127,14 +127,16 @@ void UnixTerminal::HandleInputs() {
   bool dropped = false;
   while (decoder_.HasOutput()) {
     DecodedInput d = decoder_.Pop();
-    if ((IsKey(d) || d.kind == DecodedInput::kUnstorable) && FormHidden()) {
+    if ((IsKey(d) || d.kind == DecodedInput::kUnstorable) && GridFrame::FormHidden(*this)) {
       // No key acts on a form the user cannot see (the size notice shows
       // instead): each is dropped, the bell says so; only the way out the
       // notice names acts, and ends the program.
-      if (d.kind == DecodedInput::kKey && NoticeWayOutKey(d.key)) LeaveFromNotice();
+      if (d.kind == DecodedInput::kKey && GridFrame::NoticeWayOutKey(*this, d.key))
+        GridFrame::LeaveFromNotice(*this);
       if (d.kind == DecodedInput::kText)
         for (char c : d.text)
-          if (NoticeWayOutKey(CharKey(static_cast<uint8_t>(c)))) LeaveFromNotice();
+          if (GridFrame::NoticeWayOutKey(*this, CharKey(static_cast<uint8_t>(c))))
+            GridFrame::LeaveFromNotice(*this);
       dropped = true;
     } else if (d.kind == DecodedInput::kDropped) {
       dropped = true;  // typing taken for the rest of a cut-off paste

@@ -31,6 +31,7 @@
 
 #include "bell_bursts_internal.h"
 #include "cell_encoder.h"
+#include "grid_frame.h"
 #include "key_decoder.h"
 #include "terminal_console.h"
 

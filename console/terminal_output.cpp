@@ -170,7 +170,7 @@ void UnixTerminal::SendFrame(const PhysicalFrame& f) {
   SendCursor(f.cursor_row > 0 ? f.cursor_shape : static_cast<uint16_t>(kCursorHidden));
   // Most flushes (one before every wait for a key) find nothing new, and
   // look at no cell; otherwise only the rows marked changed are encoded.
-  if (EncodeChanges(caps_, f, screen_, out_)) FrameShown();
+  if (EncodeChanges(caps_, f, screen_, out_)) GridFrame::Shown(*this);
   if (!out_.empty()) SendPending();
 }
 

@@ -62,7 +62,7 @@ void UnixTerminal::Flush() {
   if (!g_sig.active) return;
   ResizeIfDue();
   if (resize_pending_) return;  // the size is still changing
-  SendFrame(ComposeFrame());
+  SendFrame(GridFrame::Compose(*this));
 }
 
 }  // namespace bfentry::con::term

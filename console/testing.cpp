@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/code_page.h"
+#include "console/grid_frame.h"
 #include "console/screen_layout.h"
 
 namespace bfentry::testing {
@@ -129,7 +130,7 @@ std::string Terminal::Text() const {
 uint8_t Terminal::Attr(int row, int col) const { return console_->CellAt(row, col).attr; }
 
 std::string Terminal::Shown() {
-  const con::PhysicalFrame& frame = console_->Screen();
+  const con::PhysicalFrame& frame = con::GridFrame::Compose(*console_);
   std::string out;
   for (int row = 1; row <= frame.rows; ++row) {
     std::vector<uint8_t> bytes;

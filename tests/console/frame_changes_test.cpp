@@ -10,17 +10,15 @@
 #include <string>
 
 #include "console/cell_encoder.h"
+#include "console/grid_frame.h"
 #include "console/memory_console.h"
 #include "fuzz/cell_encoder_harness.h"
 
 namespace {
 
-// The memory console, shown as the terminal backend shows a frame.
-struct Shown : bfentry::con::MemoryConsole {
-  using GridConsole::FrameShown;
-};
+using bfentry::con::GridFrame;
 
-void RandomStep(Shown& con, std::mt19937& rng) {
+void RandomStep(bfentry::con::MemoryConsole& con, std::mt19937& rng) {
   auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const uint8_t attrs[] = {0x07, 0x1F, 0x70, 0x8F, 0x4E, 0x07};
   const uint8_t attr = attrs[below(6)];
@@ -71,12 +69,12 @@ TEST(FrameChanges, EncodingOnlyTheMarkedCellsGivesTheBytesOfEveryRow) {
     const bfentry::con::TermCaps* caps = cell_encoder_harness::Caps(term, true);
     ASSERT_NE(caps, nullptr);
     std::mt19937 rng(1234u + static_cast<unsigned>(term));
-    Shown con;
+    bfentry::con::MemoryConsole con;
     bfentry::con::TermScreen marked, whole;
     int rows = 0, cols = 0;
     for (int step = 0; step < 4000; ++step) {
       for (int n = static_cast<int>(rng() % 4); n > 0; --n) RandomStep(con, rng);
-      const bfentry::con::PhysicalFrame& f = con.Screen();
+      const bfentry::con::PhysicalFrame& f = GridFrame::Compose(con);
       if (f.rows != rows || f.cols != cols) {  // the backend redraws a new size whole
         marked.Forget();
         whole.Forget();
@@ -85,7 +83,7 @@ TEST(FrameChanges, EncodingOnlyTheMarkedCellsGivesTheBytesOfEveryRow) {
       }
       // What composing copied is the grid as it is now.
       for (int r = 1; r <= bfentry::con::Console::kRows && !f.notice; ++r) {
-        const int pr = con.Layout().PhysicalRow(r);
+        const int pr = GridFrame::Layout(con).PhysicalRow(r);
         for (int c = 1; pr != 0 && c <= bfentry::con::Console::kCols; ++c)
           ASSERT_EQ(f.At(pr, c), con.CellAt(r, c)) << "step " << step << ", row " << r;
       }
@@ -96,13 +94,13 @@ TEST(FrameChanges, EncodingOnlyTheMarkedCellsGivesTheBytesOfEveryRow) {
       }
       std::string by_marks, by_rows;
       bfentry::con::EncodeChanges(*caps, f, marked, by_marks);
-      con.FrameShown();
+      GridFrame::Shown(con);  // as the terminal backend does once the frame is sent
       bfentry::con::EncodeFrame(*caps, f, whole, by_rows);
       ASSERT_EQ(by_marks, by_rows) << "terminal " << term << ", step " << step;
       ASSERT_EQ(marked.cells, whole.cells) << "terminal " << term << ", step " << step;
 
       std::string again;
-      EXPECT_FALSE(bfentry::con::EncodeChanges(*caps, con.Screen(), marked, again));
+      EXPECT_FALSE(bfentry::con::EncodeChanges(*caps, GridFrame::Compose(con), marked, again));
       EXPECT_EQ(again, "");
     }
   }

@@ -2,6 +2,7 @@
 // The physical frame the memory console composes, as a terminal of the size
 // set would show it: the status line, the row folded on 24 rows, the size
 // notice, the keys dropped while it shows and its way out.
+#include "console/grid_frame.h"
 #include "console/memory_console.h"
 #include "console/screen_layout.h"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using bfentry::con::GridFrame;
 
 TEST(StatusLine, ShowsBelowTheScreenOnlyWhereTheTerminalIsTaller) {
   const struct {
@@ -25,7 +28,7 @@ TEST(StatusLine, ShowsBelowTheScreenOnlyWhereTheTerminalIsTaller) {
     m.SetStatusLine("Application 1 of 20");
     EXPECT_EQ(m.HasStatusLine(), c.has);
     EXPECT_EQ(m.StatusLineText(), c.has ? "Application 1 of 20" : "");
-    const bfentry::con::PhysicalFrame& f = m.Screen();
+    const bfentry::con::PhysicalFrame& f = GridFrame::Compose(m);
     ASSERT_EQ(f.rows, c.rows);
     ASSERT_EQ(f.cols, c.cols);
     if (c.has) {
@@ -52,13 +55,13 @@ TEST(StatusLine, LineFromASourceIsMadeOnlyWhereItShowsAndWhenItChanged) {
   m.SetStatusSource(&MakeLine);
   g_state = "Overtype";
   m.StatusChanged();
-  m.Screen();
+  GridFrame::Compose(m);
   EXPECT_EQ(m.StatusLineText(), "");
   EXPECT_EQ(g_made, 0) << "no status row at 80x25";
 
   m.SetTerminalSize(30, 80);
-  EXPECT_EQ(m.Screen().RowText(26).substr(0, 28), "Application 1 of 20 Overtype");
-  m.Screen();
+  EXPECT_EQ(GridFrame::Compose(m).RowText(26).substr(0, 28), "Application 1 of 20 Overtype");
+  GridFrame::Compose(m);
   m.SetStatusSource(&MakeLine);
   EXPECT_EQ(m.StatusLineText(), "Application 1 of 20 Overtype");
   EXPECT_EQ(g_made, 1) << "made once while nothing changed";
@@ -85,7 +88,7 @@ TEST(StatusLine, RefusalShowsInPlaceOfTheLineUntilTheNextKeyIsRead) {
   EXPECT_EQ(m.StatusLineText(), "Not a character this form can store") << "only reading ends it";
   m.ReadKey();
   EXPECT_EQ(m.StatusLineText(), "Insert");
-  EXPECT_EQ(m.Screen().RowText(26).substr(0, 6), "Insert");
+  EXPECT_EQ(GridFrame::Compose(m).RowText(26).substr(0, 6), "Insert");
 }
 
 // A screen whose rows `empty` show nothing; every other row holds its
@@ -124,9 +127,9 @@ TEST(RowFolding, LeavesOutTheLowestEmptyRowAndMovesTheRowsBelowUp) {
   m.SetTerminalSize(24, 80);
   FillRowsExcept(m, {20, 21});
   m.GotoXY(5, 3);
-  const bfentry::con::PhysicalFrame& f = m.Screen();
+  const bfentry::con::PhysicalFrame& f = GridFrame::Compose(m);
   EXPECT_FALSE(f.notice);
-  EXPECT_EQ(m.Layout().FoldedRow(), 21);
+  EXPECT_EQ(GridFrame::Layout(m).FoldedRow(), 21);
   EXPECT_EQ(RowsShown(f), Cat(Cat(Seq(1, 19), {0}), Seq(22, 25)));
   EXPECT_EQ(f.RowAttrs(24).substr(0, 6), std::string(6, '\x1e')) << "cells keep their colours";
   EXPECT_EQ(f.cursor_row, 3);
@@ -151,8 +154,8 @@ TEST(RowFolding, CursorCrossingTheFoldedRowMovesTheFoldAndThenKeepsIt) {
   for (const auto& s : steps) {
     SCOPED_TRACE("cursor on row " + std::to_string(s.cursor_row));
     m.GotoXY(7, s.cursor_row);
-    const bfentry::con::PhysicalFrame& f = m.Screen();
-    EXPECT_EQ(m.Layout().FoldedRow(), s.folded);
+    const bfentry::con::PhysicalFrame& f = GridFrame::Compose(m);
+    EXPECT_EQ(GridFrame::Layout(m).FoldedRow(), s.folded);
     EXPECT_EQ(f.cursor_row, s.shown_at);
     EXPECT_EQ(f.cursor_col, 7);
   }
@@ -163,23 +166,23 @@ TEST(RowFolding, WriteIntoTheFoldedRowFoldsAnotherOrShowsTheNotice) {
   m.SetTerminalSize(24, 80);
   FillRowsExcept(m, {12, 21});
   m.GotoXY(1, 1);
-  EXPECT_EQ(m.Layout().FoldedRow(), 0);
-  m.Screen();
-  EXPECT_EQ(m.Layout().FoldedRow(), 21);
+  EXPECT_EQ(GridFrame::Layout(m).FoldedRow(), 0);
+  GridFrame::Compose(m);
+  EXPECT_EQ(GridFrame::Layout(m).FoldedRow(), 21);
   m.WriteText(21, 1, "row 21", 0x07);  // in the default colours, but not blank
-  EXPECT_EQ(RowsShown(m.Screen()), Cat(Seq(1, 11), Seq(13, 25)));
-  EXPECT_EQ(m.Layout().FoldedRow(), 12);
+  EXPECT_EQ(RowsShown(GridFrame::Compose(m)), Cat(Seq(1, 11), Seq(13, 25)));
+  EXPECT_EQ(GridFrame::Layout(m).FoldedRow(), 12);
 
   // A blank in another colour shows: it is no empty row.
   m.WriteText(12, 80, " ", 0x10);
-  const bfentry::con::PhysicalFrame& f = m.Screen();
+  const bfentry::con::PhysicalFrame& f = GridFrame::Compose(m);
   EXPECT_TRUE(f.notice);
   EXPECT_EQ(f.cursor_row, 0);
   EXPECT_EQ(f.RowText(1).substr(0, 25), "This form needs a termina");
 
   m.WriteText(12, 80, " ", 0x07);
-  EXPECT_FALSE(m.Screen().notice);
-  EXPECT_EQ(m.Layout().FoldedRow(), 12);
+  EXPECT_FALSE(GridFrame::Compose(m).notice);
+  EXPECT_EQ(GridFrame::Layout(m).FoldedRow(), 12);
 }
 
 TEST(SizeNotice, ShowsWhereTheFormCannotFit) {
@@ -192,7 +195,7 @@ TEST(SizeNotice, ShowsWhereTheFormCannotFit) {
     SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
     bfentry::con::MemoryConsole m;  // a blank screen: every row could fold
     m.SetTerminalSize(c.rows, c.cols);
-    const bfentry::con::PhysicalFrame& f = m.Screen();
+    const bfentry::con::PhysicalFrame& f = GridFrame::Compose(m);
     EXPECT_EQ(f.notice, c.notice);
     if (c.notice && c.rows > 0 && c.cols > 0) {
       EXPECT_EQ(f.At(1, 1).ch, 'T');  // wrapped to what fits, from the top
@@ -204,7 +207,7 @@ TEST(SizeNotice, KeysThatComeWhileItShowsAreDroppedWithTheBellAndTheFormComesBac
   bfentry::con::MemoryConsole m;
   FillRowsExcept(m, {});
   m.GotoXY(4, 10);
-  const bfentry::con::PhysicalFrame before = m.Screen();
+  const bfentry::con::PhysicalFrame before = GridFrame::Compose(m);
   m.Type("a");
   m.PushResize(24, 80);  // no empty row to fold
   m.Type("xy\x1b\x1b");
@@ -214,7 +217,7 @@ TEST(SizeNotice, KeysThatComeWhileItShowsAreDroppedWithTheBellAndTheFormComesBac
   EXPECT_TRUE(m.Tones().empty());
   EXPECT_EQ(m.ReadKey(), bfentry::con::CharKey('b'));
   EXPECT_EQ(m.Tones().size(), 4u) << "one bell for each dropped key";
-  const bfentry::con::PhysicalFrame& after = m.Screen();
+  const bfentry::con::PhysicalFrame& after = GridFrame::Compose(m);
   EXPECT_EQ(after.cells, before.cells);
   EXPECT_EQ(after.cursor_row, 10);
   EXPECT_EQ(after.cursor_col, 4);
@@ -236,7 +239,7 @@ TEST(SizeNotice, NamesTheSizeTheFormNeedsAsItIsAndTheWayOut) {
   m.SetTerminalSize(20, 60);
   FillRowsExcept(m, {7});
   m.GotoXY(1, 1);
-  EXPECT_EQ(NoticeText(m.Screen()),
+  EXPECT_EQ(NoticeText(GridFrame::Compose(m)),
             "This form needs a terminal of at least 80x24 characters; this one is 60x20. "
             "Please make the window larger.");
   bfentry::con::Console::NoticeExit way_out;
@@ -246,7 +249,7 @@ TEST(SizeNotice, NamesTheSizeTheFormNeedsAsItIsAndTheWayOut) {
   way_out.leave = [] {};
   m.SetNoticeExit(way_out);
   m.WriteText(7, 1, "no row can be left out now", 0x07);
-  EXPECT_EQ(NoticeText(m.Screen()),
+  EXPECT_EQ(NoticeText(GridFrame::Compose(m)),
             "This form needs a terminal of at least 80x25 characters; this one is 60x20. "
             "Please make the window larger, or press Esc to cancel.");
 }
@@ -324,7 +327,7 @@ TEST(StatusLine, CharacterCodePage437LacksIsRefusedWithTheBellAndTheReason) {
   m.PushUnstorable();
   EXPECT_THROW(m.ReadKey(), bfentry::con::ScriptExhausted);
   EXPECT_EQ(m.StatusLineText(), "Not a character this form can store");
-  EXPECT_EQ(m.Screen().RowText(26).substr(0, 35), "Not a character this form can store");
+  EXPECT_EQ(GridFrame::Compose(m).RowText(26).substr(0, 35), "Not a character this form can store");
 }
 
 }  // namespace
