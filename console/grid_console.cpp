@@ -91,16 +91,36 @@ void GridConsole::Put(int row, int col, uint8_t ch, uint8_t attr) {
   Cell& c = cells_[(row - 1) * kCols + (col - 1)];
   if (c.ch == ch && c.attr == attr) return;
   c = Cell{ch, attr};
-  comp_->changed.Add(row, col);
+  comp_->changed.Add(row, col, col);
+}
+
+template <typename CharAt>
+void GridConsole::PutRun(int row, int col, int64_t count, uint8_t attr, CharAt char_at) {
+  // Clipped to the row once; the row's mark covers the cells that changed
+  // (a span, as one Put for each of them would have left it).
+  if (row < 1 || row > kRows || count <= 0) return;
+  const int first = static_cast<int>(std::max<int64_t>(col, 1));
+  const int last = static_cast<int>(std::min<int64_t>(int64_t{col} + count - 1, kCols));
+  Cell* cells = &cells_[(row - 1) * kCols];
+  int lo = kCols + 1, hi = 0;  // 1-based columns of the first and last cell changed
+  for (int c = first; c <= last; ++c) {
+    const Cell want{char_at(int64_t{c} - col), attr};
+    Cell& cell = cells[c - 1];
+    if (cell == want) continue;
+    cell = want;
+    lo = std::min(lo, c);
+    hi = c;
+  }
+  if (hi > 0) comp_->changed.Add(row, lo, hi);
 }
 
 void GridConsole::WriteText(int row, int col, std::string_view bytes, uint8_t attr) {
-  for (size_t i = 0; i < bytes.size(); ++i)
-    Put(row, col + static_cast<int>(i), static_cast<uint8_t>(bytes[i]), attr);
+  PutRun(row, col, static_cast<int64_t>(bytes.size()), attr,
+         [bytes](int64_t i) { return static_cast<uint8_t>(bytes[static_cast<size_t>(i)]); });
 }
 
 void GridConsole::WriteRepeat(int row, int col, uint8_t ch, int count, uint8_t attr) {
-  for (int i = 0; i < count; ++i) Put(row, col + i, ch, attr);
+  PutRun(row, col, count, attr, [ch](int64_t) { return ch; });
 }
 
 Cell GridConsole::CellAt(int row, int col) const {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -115,9 +116,13 @@ class GridConsole : public Console {
 
  private:
   friend struct GridFrame;
-  // Written only through Put, which marks the cell changed.
+  // Written only through Put and PutRun, which mark the cells that change.
   std::array<Cell, kCols * kRows> cells_;
   void Put(int row, int col, uint8_t ch, uint8_t attr);
+  // `count` cells of row `row` from column `col` on (1-based, clipped to
+  // the screen), the i-th (0-based) char_at(i) in `attr`.
+  template <typename CharAt>
+  void PutRun(int row, int col, int64_t count, uint8_t attr, CharAt char_at);
   // The next row, scrolling the screen up a row from the bottom one.
   void LineFeed();
 

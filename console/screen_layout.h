@@ -98,9 +98,10 @@ class ScreenLayout {
   struct GridChanges {
     uint32_t rows = 0;
     std::array<ColumnSpan, Console::kRows> cols{};
-    void Add(int row, int col) {  // 1-based, as the grid counts
+    // Columns first..last of `row`, all 1-based, as the grid counts.
+    void Add(int row, int first, int last) {
       rows |= uint32_t{1} << (row - 1);
-      cols[static_cast<size_t>(row - 1)].Add(col - 1, col);
+      cols[static_cast<size_t>(row - 1)].Add(first - 1, last);
     }
     void Clear() {
       for (uint32_t left = rows; left != 0; left &= left - 1)
