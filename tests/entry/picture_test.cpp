@@ -76,8 +76,9 @@ TEST_F(PictureTest, FormatValueNumberEdgeCases) {
       {"999,999", "  1,234", "  1,234", "already formatted, no point"},
       // Blanks around the value do not count.
       {"9,999", "  12  ", "   12", "value trimmed"},
-      // Only the first "$" run floats; the second run is literal.
-      {"$$,$$9", "5", "  $$$5", "second $ run literal"},
+      // "$" runs joined by "," float as one; a "$" elsewhere is literal.
+      {"$$,$$9", "5", "    $5", "joined $ runs float together"},
+      {"$$9$$", "5", " $5$$", "a $ run apart is literal"},
       {"$$$,999", "1234", " $1,234", "currency floats across a separator"},
       // A comma with no digits left of it takes a filler, never a separator.
       {"9,9,99", "-5", "    -5", "commas take fillers"},
@@ -92,6 +93,39 @@ TEST_F(PictureTest, FormatValueNumberEdgeCases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.why) + ": picture '" + c.picture + "' value '" + c.value + "'");
     EXPECT_EQ(Format(c.picture, c.value), c.display);
+  }
+}
+
+// A start value, given as a number or as the field's own display trimmed of
+// its blanks, shows its currency once, next to its digits, with separators
+// only between digits; and stripping the display gives the number back.
+TEST_F(PictureTest, FloatingCurrencyStartValues) {
+  struct Case {
+    const char* picture;
+    const char* value;
+    const char* display;
+    const char* stripped;
+  };
+  const Case cases[] = {
+      {"$$$,$$9.99", "1.5", "     $1.50", "1.50"},
+      {"$$$,$$9.99", "12.5", "    $12.50", "12.50"},
+      {"$$$,$$9.99", "1234.5", " $1,234.50", "1234.50"},
+      {"$$$,$$9.99", "-12.5", "   -$12.50", "-12.50"},
+      {"$$$,$$9.99", "$1,234.50", " $1,234.50", "1234.50"},
+      {"$$$,$$9.99", "-$1.50", "    -$1.50", "-1.50"},
+      {"$$$,$$9.99", "", "    $$0.00", "0.00"},  // what typing starts from
+      {"$$$$$9.99", "$12.50", "   $12.50", "12.50"},
+      {"$$$$$9.99", "-$12.5", "  -$12.50", "-12.50"},
+      {"999,999.99", "1,234.5", "  1,234.50", "1234.50"},
+      {"$$$$$9.99", "1,234.5", " $1234.50", "1234.50"},  // no separators in the picture
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("picture '") + c.picture + "' value '" + c.value + "'");
+    const std::string display = Format(c.picture, c.value);
+    EXPECT_EQ(display, c.display);
+    PStr number(Strip(c.picture, display));
+    bfentry::entry::TrimBlanks(number);
+    EXPECT_EQ(number.Str(), c.stripped);
   }
 }
 
