@@ -163,7 +163,18 @@ class Encoder {
     const int cursor_row = f_.cursor_row - 1, cursor_col = f_.cursor_col - 1;
     bool cursor_inside = cursor_row >= 0 && cursor_row < rows && cursor_col >= 0 && cursor_col < cols;
     cursor_index_ = cursor_inside ? cursor_row * cols + cursor_col : -1;
-    for (int r = 0; r < rows; ++r) {
+    // Rows outside the frame's changed ones have nothing to look at, but
+    // for the cursor's where its cell must be exact.
+    int first_row = 0, end_row = rows;
+    if (only_changed) {
+      first_row = f_.changes ? std::max(f_.first_changed, 0) : rows;
+      end_row = f_.changes ? std::min(f_.end_changed, rows) : 0;
+      if (k_.exact_cursor_cell && cursor_row >= 0 && cursor_row < rows) {
+        first_row = std::min(first_row, cursor_row);
+        end_row = std::max(end_row, cursor_row + 1);
+      }
+    }
+    for (int r = first_row; r < end_row; ++r) {
       // Cells unchanged since they were last encoded are shown already (each
       // written or looking alike), but for the cell under the cursor where
       // that must be exact: its row is looked at whole.

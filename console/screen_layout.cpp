@@ -70,8 +70,7 @@ void ScreenLayout::Compose(const Grid& grid, const GridChanges& grid_changed, in
   fold_drawn_ = folded_;
   if (whole) {
     out.cells.assign(size, Cell{' ', 0x07});
-    out.changed.assign(static_cast<size_t>(rows), ColumnSpan{0, cols});
-    out.changes = rows > 0;
+    out.MarkAll();
     status_drawn_.clear();
   }
   if (notice_) {
@@ -137,8 +136,7 @@ void ScreenLayout::ComposeNotice(int rows, int cols, int need_rows, bool whole,
   notice_drawn_ = text;
   if (!whole) {
     out.cells.assign(out.cells.size(), Cell{' ', 0x07});
-    out.changed.assign(static_cast<size_t>(rows), ColumnSpan{0, cols});
-    out.changes = rows > 0;
+    out.MarkAll();
   }
   // Word-wrapped to the width there is.
   std::string_view rest(text);

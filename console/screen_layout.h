@@ -56,19 +56,37 @@ struct PhysicalFrame {
   // For each row (0-based), the columns that may differ from the frame as
   // it stood when the marks were last cleared: cells outside them are as
   // they were.  `changes` tells whether any row has some, so a flush that
-  // finds nothing new looks at no cell.  Composing only widens the marks:
-  // whoever shows the frame clears them (ClearChanges).
+  // finds nothing new looks at no cell; rows outside [first_changed,
+  // end_changed) have none, so a key that changed one row looks at that
+  // row alone.  Composing only widens the marks: whoever shows the frame
+  // clears them (ClearChanges).
   std::vector<ColumnSpan> changed;
   bool changes = false;
+  int first_changed = 0, end_changed = 0;
 
   void Mark(int row, int lo, int hi) {  // 0-based row, columns [lo, hi)
     changed[static_cast<size_t>(row)].Add(lo, hi);
-    changes = true;
+    if (!changes) {
+      first_changed = row;
+      end_changed = row + 1;
+      changes = true;
+    } else {
+      first_changed = std::min(first_changed, row);
+      end_changed = std::max(end_changed, row + 1);
+    }
+  }
+  // Every cell of the frame's `rows` x `cols` marked changed.
+  void MarkAll() {
+    changed.assign(static_cast<size_t>(rows), ColumnSpan{0, cols});
+    changes = rows > 0;
+    first_changed = 0;
+    end_changed = rows;
   }
   void ClearChanges() {
     if (!changes) return;
-    std::fill(changed.begin(), changed.end(), ColumnSpan{});
+    std::fill(changed.begin() + first_changed, changed.begin() + end_changed, ColumnSpan{});
     changes = false;
+    first_changed = end_changed = 0;
   }
 
   Cell At(int row, int col) const { return cells[static_cast<size_t>((row - 1) * cols + (col - 1))]; }
