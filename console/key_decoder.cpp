@@ -461,14 +461,15 @@ void KeyDecoder::Parse(bool final) {
         continue;
       }
     }
-    Unit u;
     const bool continuing = overflow_ != kNoOverflow;
-    if (overflow_ == kCsiOverflow) {
-      u = ContinueCsi(rest, final, overflow_);
-    } else if (overflow_ == kStringOverflow) {
-      u = StringBody(rest, 0, final, overflow_);
-    } else if (in_paste_ || paste_cut_) {
-      u = ParsePaste(rest, final, options_);
+    // Made in place: an input is built once and moved once, onto out_.
+    Unit u = [&] {
+      if (overflow_ == kCsiOverflow) return ContinueCsi(rest, final, overflow_);
+      if (overflow_ == kStringOverflow) return StringBody(rest, 0, final, overflow_);
+      if (in_paste_ || paste_cut_) return ParsePaste(rest, final, options_);
+      return ParseGround(rest, final, options_, overflow_);
+    }();
+    if (!continuing && (in_paste_ || paste_cut_)) {
       if (paste_cut_ && u.length > 0) {
         // The rest of a cut-off paste: dropped, its end included; the
         // first of a burst says so.
@@ -482,8 +483,6 @@ void KeyDecoder::Parse(bool final) {
           u.input = Ignored();
         }
       }
-    } else {
-      u = ParseGround(rest, final, options_, overflow_);
     }
     // An overlong sequence that ended just before these bytes: decode them
     // afresh.

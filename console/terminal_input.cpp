@@ -125,8 +125,11 @@ bool UnixTerminal::TakeRead(const char* buf, ssize_t n) {
 
 void UnixTerminal::HandleInputs() {
   bool dropped = false;
-  while (decoder_.HasOutput()) {
-    DecodedInput d = decoder_.Pop();
+  // Taken from the decoder's queue in place: a key is moved once, onto
+  // inputs_.
+  std::deque<DecodedInput>& decoded = decoder_.output();
+  for (; !decoded.empty(); decoded.pop_front()) {
+    DecodedInput& d = decoded.front();
     if ((IsKey(d) || d.kind == DecodedInput::kUnstorable) && GridFrame::FormHidden(*this)) {
       // No key acts on a form the user cannot see (the size notice shows
       // instead): each is dropped, the bell says so; only the way out the
