@@ -67,22 +67,27 @@ bool InWindow(const EntryScreen& screen, int row, int col, int length) {
 void DrawValue(const PStr& text, int row, int col, int width, int scroll, uint8_t attr,
                uint8_t ctrl_attr, uint8_t pad_char, uint16_t options, const PStr& picture,
                const EditMask& mask) {
-  PStr shown = text;
-  EditMask edit = mask;
   MouseHidden hidden;
   const bool masked = (options & foMasked) != 0;
 
-  if (pad_char != ' ' || masked) {
+  // The text as it shows: a padded or masked copy, else the text itself
+  // (the usual case, drawn on every key, needs no copy).
+  const bool padding = pad_char != ' ' || masked;
+  PStr padded;
+  if (padding) {
+    padded = text;
     // Currency and separator positions are filled like digits, so padding
     // and masking run through them.
+    EditMask edit = mask;
     const int pic_len = std::min(picture.Length(), static_cast<int>(edit.size()) - 1);
     for (int i = 1; i <= pic_len; ++i)
       if (picture[i] == '$' || picture[i] == ',') edit[i] = true;
     if (options & foNumberStyle)
-      PadNumberStyle(shown, edit, pad_char, masked);
+      PadNumberStyle(padded, edit, pad_char, masked);
     else
-      PadTextStyle(shown, edit, pad_char, masked);
+      PadTextStyle(padded, edit, pad_char, masked);
   }
+  const PStr& shown = padding ? padded : text;
 
   // The caller guarantees scroll + width characters; should it not, only
   // the characters there are get written rather than stale storage.
