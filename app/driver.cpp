@@ -25,9 +25,13 @@ namespace {
 
 // Where the file goes: the working directory's path at start, opened again
 // at each save, and the time the form started, before which a temporary
-// file of the writer is left over from an earlier run.
+// file of the writer is left over from an earlier run.  The folder is read
+// and swept once the first screen is out (FindFolder): the sweep lists the
+// whole directory, 30 us in a small one and more in a large one, which the
+// start need not wait for; nothing reads the folder before the first key.
 std::string g_folder = ".";
 struct timespec g_started {};
+bool g_folder_found = false;
 
 constexpr uint8_t kPromptAttr = 0x07;     // light grey on black
 constexpr uint8_t kFieldAttr = 0x08;      // dark grey on black
@@ -112,9 +116,8 @@ void StartUp() {
   for (ApplicationRecord& page : Pages) page = ApplicationRecord{};
   CurrentRecord = ApplicationRecord{};
   PageNumber = 1;
-  g_folder = WorkingFolder();
   clock_gettime(CLOCK_REALTIME, &g_started);
-  RemoveStaleTemporaries(g_folder, g_started);
+  g_folder_found = false;
 
   // Attributes must reach the screen unchanged on any adapter, and
   // Ctrl-Break must arrive as a key rather than end the program.  The colour
@@ -161,6 +164,16 @@ void StartUp() {
   AddFields(ApplicationScreen);
 }
 
+// The folder's path, and the temporaries an earlier run left there gone:
+// at the first wait for a key, after the first screen has been sent.
+void FindFolder() {
+  if (g_folder_found) return;
+  g_folder_found = true;
+  bfentry::con::Get().Flush();
+  g_folder = WorkingFolder();
+  RemoveStaleTemporaries(g_folder, g_started);
+}
+
 void PageLoop() {
   bool done = false;
   while (!done) {
@@ -190,6 +203,7 @@ void PageLoop() {
 void Finish() {
   bfentry::con::Console& c = bfentry::con::Get();
   g_folder = ".";  // the folder belongs to the one run
+  g_folder_found = false;
   bfentry::entry::DisposeEntryScreen(ApplicationScreen);
   c.NormVideo();
   c.ClearScreen();
@@ -277,6 +291,7 @@ bfentry::con::KeyWord WaitKey() {
     g_status = now;
     c.StatusChanged();
   }
+  FindFolder();
   // ReadKey waits by itself: asking KeyPressed first would cost every key
   // a poll of the terminal that finds nothing.
   return c.ReadKey();
