@@ -96,22 +96,22 @@ void GridConsole::Put(int row, int col, uint8_t ch, uint8_t attr) {
 
 template <typename CharAt>
 void GridConsole::PutRun(int row, int col, int64_t count, uint8_t attr, CharAt char_at) {
-  // Clipped to the row once; the row's mark covers the cells that changed
-  // (a span, as one Put for each of them would have left it).
+  // Clipped to the row once.  Most runs (a field drawn again on every key)
+  // change a cell or none: the first and the last cell that differ are
+  // found, what lies between them is stored, and the row is marked over
+  // those columns, the span one Put for each changed cell would have left.
   if (row < 1 || row > kRows || count <= 0) return;
   const int first = static_cast<int>(std::max<int64_t>(col, 1));
   const int last = static_cast<int>(std::min<int64_t>(int64_t{col} + count - 1, kCols));
   Cell* cells = &cells_[(row - 1) * kCols];
-  int lo = kCols + 1, hi = 0;  // 1-based columns of the first and last cell changed
-  for (int c = first; c <= last; ++c) {
-    const Cell want{char_at(int64_t{c} - col), attr};
-    Cell& cell = cells[c - 1];
-    if (cell == want) continue;
-    cell = want;
-    lo = std::min(lo, c);
-    hi = c;
-  }
-  if (hi > 0) comp_->changed.Add(row, lo, hi);
+  auto want = [&](int c) { return Cell{char_at(int64_t{c} - col), attr}; };  // c 1-based
+  int lo = first;
+  while (lo <= last && cells[lo - 1] == want(lo)) ++lo;
+  if (lo > last) return;
+  int hi = last;
+  while (cells[hi - 1] == want(hi)) --hi;  // stops at lo, which differs
+  for (int c = lo; c <= hi; ++c) cells[c - 1] = want(c);
+  comp_->changed.Add(row, lo, hi);
 }
 
 void GridConsole::WriteText(int row, int col, std::string_view bytes, uint8_t attr) {
