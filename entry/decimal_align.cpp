@@ -13,11 +13,7 @@ int EditLayout::RunStart(int p) const {
   return std::max(s, FirstPos);
 }
 
-int EditLayout::RunEnd(int p) const {
-  int e = std::clamp(p, 0, Length);
-  while (e < Length && Mask[e + 1]) ++e;
-  return e;
-}
+int EditLayout::RunEnd(int p) const { return RunEnds[static_cast<size_t>(std::clamp(p, 0, Length))]; }
 
 int EditLayout::LastUsed(const PStr& text) const {
   for (int i = LastPos; i >= 1; --i)
@@ -61,6 +57,12 @@ void BuildEditLayout(const PStr& picture, EditLayout& layout) {
     layout.FirstPos = layout.LastPos = layout.EditCount = 0;
     layout.Mask.fill(false);
   }
+  // From the right: a position's run goes on while the next is editable.
+  layout.RunEnds[static_cast<size_t>(layout.Length)] = static_cast<uint8_t>(layout.Length);
+  for (int e = layout.Length - 1; e >= 0; --e)
+    layout.RunEnds[static_cast<size_t>(e)] =
+        layout.Mask[static_cast<size_t>(e + 1)] ? layout.RunEnds[static_cast<size_t>(e + 1)]
+                                                : static_cast<uint8_t>(e);
 }
 
 void PrepareFormattedText(const PStr& picture, const EditLayout& layout, PStr& text) {

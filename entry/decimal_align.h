@@ -11,6 +11,7 @@
 // picture is ever read past its end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "picture.h"
@@ -31,6 +32,9 @@ struct EditLayout {
   // picture character that is neither of them (0, which fits nothing, when
   // there is none).
   uint8_t FormatSlotChar = 0;
+  // RunEnd's answers by position 0..Length, made by BuildEditLayout from
+  // the final Mask (a typed character asks for its run's end on every key).
+  std::array<uint8_t, 256> RunEnds{};
 
   bool Editable(int p) const { return p >= 1 && p <= Length && Mask[static_cast<size_t>(p)]; }
   // Nothing to edit: no editable position, or none left once the "$" and

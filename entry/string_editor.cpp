@@ -428,7 +428,9 @@ class StringEditor {
     } else {
       int e = lay_.RunEnd(cur_);
       if (!Opt(foPushOut) && text_[e] != kBlank) return;
-      for (int i = e; i > cur_; --i) text_[i] = text_[i - 1];
+      // The run's rest moves one place right, its last character out.
+      if (e > cur_)
+        std::memmove(text_.Bytes() + cur_ + 1, text_.Bytes() + cur_, static_cast<size_t>(e - cur_));
       text_[cur_] = ch;
       RecomputeLastUsed();
       Advance();
