@@ -90,27 +90,71 @@ Look LookOf(int attr, int colours) {
   return l;
 }
 
-void AddParam(std::string& params, std::string_view p) {
-  if (!params.empty()) params += ';';
-  params += p;
+// SGR parameters as they are built: a few short numbers, so a fixed
+// buffer (an SGR is composed for every change of colour in a flush).
+class SgrParams {
+ public:
+  void Add(std::string_view p) {
+    if (n_ > 0) buf_[n_++] = ';';
+    for (char c : p) buf_[n_++] = c;
+  }
+  // Colours: 3n / 9n (bright) foreground, 4n background, 39 / 49 the
+  // terminal's default.
+  void Fg(int colour) { AddColour(colour, '3', '9'); }
+  void Bg(int colour) { AddColour(colour, '4', '4'); }
+  size_t size() const { return n_; }
+  std::string_view view() const { return {buf_, n_}; }
+
+ private:
+  void AddColour(int colour, char base, char bright) {
+    if (n_ > 0) buf_[n_++] = ';';
+    buf_[n_++] = colour >= 8 ? bright : base;
+    buf_[n_++] = colour < 0 ? '9' : static_cast<char>('0' + (colour & 7));
+  }
+  // At most seven parameters (a reset, four attributes, two colours) of
+  // at most two characters each, and their separators: 20 bytes.
+  char buf_[24];
+  size_t n_ = 0;
+};
+
+void AppendCsi(std::string& out, std::string_view params, char final) {
+  out += "\x1b[";
+  out += params;
+  out += final;
 }
 
-// Colours as SGR parameters: 3n / 9n (bright) foreground, 4n background,
-// 39 / 49 the terminal's default.
-void AddColour(std::string& params, int colour, char base, char bright) {
-  if (!params.empty()) params += ';';
-  params += colour >= 8 ? bright : base;
-  params += colour < 0 ? '9' : static_cast<char>('0' + (colour & 7));
-}
-
-void AddFg(std::string& params, int fg) { AddColour(params, fg, '3', '9'); }
-void AddBg(std::string& params, int bg) { AddColour(params, bg, '4', '4'); }
-
-std::string Csi(const std::string& params, char final) {
-  std::string s = "\x1b[";
-  s += params;
-  s += final;
-  return s;
+// Appends the SGR sequence from pen `from` (-1: unknown) to `to`; nothing
+// when nothing changes.
+void AppendSgrChange(const TermCaps& caps, int from, int to, std::string& out) {
+  if (!caps.sgr || from == to) return;
+  const Look b = LookOf(to, caps.colours);
+  // From a reset: only what differs from the terminal's defaults.
+  SgrParams reset;
+  if (b.bold || b.blink || b.rev || b.ul || b.fg >= 0 || b.bg >= 0) reset.Add("0");
+  if (b.bold) reset.Add("1");
+  if (b.blink) reset.Add("5");
+  if (b.rev) reset.Add("7");
+  if (b.ul) reset.Add("4");
+  if (b.fg >= 0) reset.Fg(b.fg);
+  if (b.bg >= 0) reset.Bg(b.bg);
+  if (from < 0) {
+    AppendCsi(out, reset.view(), 'm');
+    return;
+  }
+  const Look a = LookOf(from, caps.colours);
+  if (a == b) return;
+  SgrParams change;
+  if (a.bold && !b.bold) change.Add("22");
+  if (a.blink && !b.blink) change.Add("25");
+  if (a.rev && !b.rev) change.Add("27");
+  if (a.ul && !b.ul) change.Add("24");
+  if (!a.bold && b.bold) change.Add("1");
+  if (!a.blink && b.blink) change.Add("5");
+  if (!a.rev && b.rev) change.Add("7");
+  if (!a.ul && b.ul) change.Add("4");
+  if (a.fg != b.fg) change.Fg(b.fg);
+  if (a.bg != b.bg) change.Bg(b.bg);
+  AppendCsi(out, reset.size() < change.size() ? reset.view() : change.view(), 'm');
 }
 
 void AppendRepeat(std::string& out, const std::string& one, int n) {
@@ -246,7 +290,7 @@ class Encoder {
 
   void SetPen(int attr) {
     if (s_.pen == attr) return;
-    out_ += SgrChange(k_, s_.pen, attr);
+    AppendSgrChange(k_, s_.pen, attr, out_);
     s_.pen = attr;
   }
 
@@ -431,32 +475,9 @@ class Encoder {
 }  // namespace
 
 std::string SgrChange(const TermCaps& caps, int from, int to) {
-  if (!caps.sgr || from == to) return {};
-  const Look b = LookOf(to, caps.colours);
-  // From a reset: only what differs from the terminal's defaults.
-  std::string reset;
-  if (b.bold) AddParam(reset, "1");
-  if (b.blink) AddParam(reset, "5");
-  if (b.rev) AddParam(reset, "7");
-  if (b.ul) AddParam(reset, "4");
-  if (b.fg >= 0) AddFg(reset, b.fg);
-  if (b.bg >= 0) AddBg(reset, b.bg);
-  reset = reset.empty() ? std::string() : "0;" + reset;
-  if (from < 0) return Csi(reset, 'm');
-  const Look a = LookOf(from, caps.colours);
-  if (a == b) return {};
-  std::string change;
-  if (a.bold && !b.bold) AddParam(change, "22");
-  if (a.blink && !b.blink) AddParam(change, "25");
-  if (a.rev && !b.rev) AddParam(change, "27");
-  if (a.ul && !b.ul) AddParam(change, "24");
-  if (!a.bold && b.bold) AddParam(change, "1");
-  if (!a.blink && b.blink) AddParam(change, "5");
-  if (!a.rev && b.rev) AddParam(change, "7");
-  if (!a.ul && b.ul) AddParam(change, "4");
-  if (a.fg != b.fg) AddFg(change, b.fg);
-  if (a.bg != b.bg) AddBg(change, b.bg);
-  return Csi(reset.size() < change.size() ? reset : change, 'm');
+  std::string s;
+  AppendSgrChange(caps, from, to, s);
+  return s;
 }
 
 void EncodeFrame(const TermCaps& caps, const PhysicalFrame& frame, TermScreen& shown,
