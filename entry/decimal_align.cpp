@@ -16,8 +16,9 @@ int EditLayout::RunStart(int p) const {
 int EditLayout::RunEnd(int p) const { return RunEnds[static_cast<size_t>(std::clamp(p, 0, Length))]; }
 
 int EditLayout::LastUsed(const PStr& text) const {
+  // The text first: a field's tail is mostly blanks, each then one test.
   for (int i = LastPos; i >= 1; --i)
-    if (Mask[i] && text[i] != ' ') return i;
+    if (text[i] != ' ' && Mask[static_cast<size_t>(i)]) return i;
   return 0;
 }
 
