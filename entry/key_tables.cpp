@@ -191,8 +191,12 @@ std::string KeySequenceName(const uint8_t* key_bytes, int length) {
   return second.empty() ? std::string() : name + " " + second;
 }
 
-std::vector<KeyListLine> DescribeKeyTable(const uint8_t* table, KeyActionHook hook) {
-  auto own = [hook](uint8_t command) { return hook ? hook(command) : nullptr; };
+namespace {
+
+// `own(command)`: the program's words for a command, as a KeyActionHook
+// gives them.
+template <typename Own>
+std::vector<KeyListLine> Describe(const uint8_t* table, Own own) {
   auto words = [&](uint8_t command, std::string_view engine_words) {
     const char* o = own(command);
     return o ? std::string(o) : std::string(engine_words);
@@ -216,6 +220,19 @@ std::vector<KeyListLine> DescribeKeyTable(const uint8_t* table, KeyActionHook ho
     }
   }
   return lines;
+}
+
+}  // namespace
+
+std::vector<KeyListLine> DescribeKeyTable(const uint8_t* table, KeyActionHook hook) {
+  return Describe(table, [hook](uint8_t command) { return hook ? hook(command) : nullptr; });
+}
+
+std::vector<KeyListLine> DescribeKeyTable(const uint8_t* table, KeyActionContextHook hook,
+                                          const void* context) {
+  return Describe(table, [hook, context](uint8_t command) {
+    return hook ? hook(command, context) : nullptr;
+  });
 }
 
 }  // namespace bfentry::entry

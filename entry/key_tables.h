@@ -44,6 +44,9 @@ struct KeyListLine {
 // which mean only what the program makes them mean; without words they are
 // left out).
 using KeyActionHook = const char* (*)(uint8_t command);
+// The same, given the `context` the program passed along with it (its own
+// settings, say, where the words depend on them), unchanged.
+using KeyActionContextHook = const char* (*)(uint8_t command, const void* context);
 
 // The bindings of `table` (an area of kKeyTableCapacity + 1 bytes) one line
 // per command, in a fixed order (moving in the field, editing, deleting,
@@ -52,6 +55,10 @@ using KeyActionHook = const char* (*)(uint8_t command);
 // line.  Removed bindings, pseudo-keys no keyboard sends, the choice keys
 // and commands without words are left out.
 std::vector<KeyListLine> DescribeKeyTable(const uint8_t* table, KeyActionHook hook = nullptr);
+// The same list, `hook` (null: the engine's words) called with `context`
+// for every command it is asked about.
+std::vector<KeyListLine> DescribeKeyTable(const uint8_t* table, KeyActionContextHook hook,
+                                          const void* context);
 
 // A key sequence as the user types it: "Ctrl-K D", "Alt-B", "Enter".  Empty
 // for a pseudo-key.

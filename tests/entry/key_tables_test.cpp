@@ -121,4 +121,38 @@ TEST_F(KeyTablesTest, TheListIsMadeFromTheTableInForce) {
   EXPECT_EQ(Keys(lines, "next / previous record"), "PgDn / PgUp");
 }
 
+// Words that depend on the program's own state, which the context carries.
+struct RecordsShown {
+  bool several;
+};
+
+const char* RecordWords(uint8_t command, const void* context) {
+  const bool several = static_cast<const RecordsShown*>(context)->several;
+  if (command == cmdUser1) return several ? "delete the record" : "";
+  if (command == cmdNextRecord || command == cmdPrevRecord) return several ? nullptr : "";
+  return nullptr;
+}
+
+std::vector<std::string> Lines(const std::vector<KeyListLine>& lines) {
+  std::vector<std::string> out;
+  for (const KeyListLine& l : lines) out.push_back(l.keys + " | " + l.action);
+  return out;
+}
+
+TEST_F(KeyTablesTest, AContextReachesTheWordsHookAsGiven) {
+  UseKeyTable(KeyTable::kLineEditor);
+  ASSERT_TRUE(AddCommand(cmdUser1, 1, 0x4200, 0));  // F8
+  const uint8_t* table = engine.KeyCommandTable.data();
+  const RecordsShown several{true}, one{false};
+  std::vector<KeyListLine> lines = DescribeKeyTable(table, &RecordWords, &several);
+  EXPECT_EQ(Keys(lines, "delete the record"), "F8");
+  EXPECT_EQ(Keys(lines, "next / previous record"), "PgDn / PgUp");
+  lines = DescribeKeyTable(table, &RecordWords, &one);
+  EXPECT_EQ(Keys(lines, "delete the record"), "(no line 'delete the record')");
+  EXPECT_EQ(Keys(lines, "next record"), "(no line 'next record')");
+  EXPECT_EQ(Keys(lines, "previous record"), "(no line 'previous record')");
+  // Without a hook, the engine's words: the list the plain form gives.
+  EXPECT_EQ(Lines(DescribeKeyTable(table, nullptr, &several)), Lines(DescribeKeyTable(table)));
+}
+
 }  // namespace

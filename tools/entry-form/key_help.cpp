@@ -15,15 +15,20 @@ namespace entry_form {
 
 namespace {
 
-// Set for the list's words; the engine's hook is a plain function.
-bool g_several = false;
-uint8_t g_delete_record = bfentry::entry::cmdUser1;
+constexpr const char* kHelpWords = "these keys and the field's help";
 
-const char* FormWords(uint8_t command) {
-  if (command == bfentry::entry::cmdHelp) return "these keys and the field's help";
-  if (command == g_delete_record) return g_several ? "delete the record on screen" : "";
+// What the list's words depend on, handed to the engine's hook.
+struct ListedForm {
+  bool several;
+  uint8_t delete_record;
+};
+
+const char* FormWords(uint8_t command, const void* context) {
+  const ListedForm& form = *static_cast<const ListedForm*>(context);
+  if (command == bfentry::entry::cmdHelp) return kHelpWords;
+  if (command == form.delete_record) return form.several ? "delete the record on screen" : "";
   if (command == bfentry::entry::cmdNextRecord || command == bfentry::entry::cmdPrevRecord)
-    return g_several ? nullptr : "";
+    return form.several ? nullptr : "";
   return nullptr;
 }
 
@@ -39,16 +44,16 @@ void WriteClipped(int row, int col, std::string_view text, uint8_t attr) {
 
 }  // namespace
 
-std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records, bool choice_fields) {
-  g_several = several_records;
-  std::vector<bfentry::entry::KeyListLine> lines =
-      bfentry::entry::DescribeKeyTable(bfentry::entry::engine.KeyCommandTable.data(), &FormWords);
+std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records, bool choice_fields,
+                                                     uint8_t delete_record) {
+  const ListedForm form{several_records, delete_record};
+  std::vector<bfentry::entry::KeyListLine> lines = bfentry::entry::DescribeKeyTable(
+      bfentry::entry::engine.KeyCommandTable.data(), &FormWords, &form);
   if (!choice_fields) return lines;
   // The choice editor's own keys are in no table; they go with the field
   // keys, before the help.
-  const std::string help_words = FormWords(bfentry::entry::cmdHelp);
-  const auto at = std::find_if(lines.begin(), lines.end(), [&](const bfentry::entry::KeyListLine& l) {
-    return l.action == help_words;
+  const auto at = std::find_if(lines.begin(), lines.end(), [](const bfentry::entry::KeyListLine& l) {
+    return l.action == kHelpWords;
   });
   const bfentry::entry::KeyListLine choice_keys[] = {
       {"Space, Left / Right", "step through a field's choices"},
@@ -66,7 +71,6 @@ void UseFormKeyTable(Keys keys) {
 void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
   UseFormKeyTable(keys);
   bfentry::entry::AddCommand(bfentry::entry::cmdDone, 1, bfentry::con::pckey::kF10, 0);
-  g_delete_record = delete_record;
   if (several_records) bfentry::entry::AddCommand(delete_record, 1, bfentry::con::pckey::kF8, 0);
 }
 

@@ -5,19 +5,23 @@
 // attribute are as they were.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "entry/key_tables.h"
+#include "entry/keys.h"
 #include "tools/entry-form/description.h"
 
 namespace entry_form {
 
-// The keys of engine.KeyCommandTable as the form uses them: F8 and the
-// record keys are listed only with several records, the keys of choice
-// fields (F2 and Alt-Down open the list) only on a form that has one.
+// The keys of engine.KeyCommandTable as the form uses them: F8 (the key of
+// `delete_record`, the command the runner binds it to) and the record keys are listed only with
+// several records, the keys of choice fields (F2 and Alt-Down open the
+// list) only on a form that has one.
 std::vector<bfentry::entry::KeyListLine> FormKeyList(bool several_records,
-                                                     bool choice_fields = false);
+                                                     bool choice_fields = false,
+                                                     uint8_t delete_record = bfentry::entry::cmdUser1);
 
 // The key table the description asks for, in the engine, as it stands
 // before the form's own keys go on top.
