@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Start-up of full-screen programs, many times over, in turns:
 //
-//     startup_rounds [--rounds N] PROGRAM...
+//     startup_rounds [--rounds N] [--answer] PROGRAM...
 //
 // Each round starts every program once, one after the other, in an 80x25
 // pseudo-terminal of its own (TERM=xterm-256color, LANG=C.UTF-8), and times
@@ -13,6 +13,12 @@
 // (start, SIGTERM and ending) from wait4, and the median's ratio to the last
 // program's (the floor, when it is named last).  Taking turns puts the
 // machine's drift on every program alike; the default is 500 rounds.
+//
+// --answer: once the first screen is in, the terminal's answer to a device
+// attributes query (ESC [ c) is typed, as bench/keybench answers it, and the
+// time runs on to the last byte of what the program writes in reply (learnt
+// the same way): the start-up bench/figures.py measures, to the first quiet
+// screen, for a program that asks.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -37,10 +43,14 @@ double NowMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// The answer of an xterm-like terminal (VT220 with ANSI colour) to ESC [ c.
+constexpr char kDeviceAttributes[] = "\x1b[?62;22c";
+
 struct Run {
   double first_screen_ms = 0;  // fork to the last byte of the first screen
   double cpu_ms = 0;           // the whole run's, the ending's included
-  size_t bytes = 0;            // what came before the run stopped reading
+  size_t bytes = 0;            // the first screen's
+  size_t reply = 0;            // what came after the answer, with --answer
 };
 
 // Reads the pty until `want` bytes came (0: until `quiet_ms` of silence),
@@ -61,7 +71,8 @@ double ReadScreen(int master, size_t want, int quiet_ms, size_t& got) {
   return last;
 }
 
-Run Start(const char* program, size_t want) {
+// `want` and `reply`: the byte counts to wait for (0: until quiet).
+Run Start(const char* program, bool answer, size_t want, size_t reply) {
   Run r;
   int master = -1;
   winsize ws{};
@@ -80,7 +91,15 @@ Run Start(const char* program, size_t want) {
     execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
-  const double last = ReadScreen(master, want, 150, r.bytes);
+  double last = ReadScreen(master, want, 150, r.bytes);
+  if (answer) {
+    if (write(master, kDeviceAttributes, sizeof kDeviceAttributes - 1) < 0) std::perror("write");
+    // A program that writes nothing in reply: its time is the first screen's.
+    if (reply > 0 || want == 0) {
+      const double replied = ReadScreen(master, reply, 150, r.reply);
+      if (r.reply > 0) last = replied;
+    }
+  }
   r.first_screen_ms = last - t0;
   kill(pid, SIGTERM);
   // The ending's bytes are drained, so the program never blocks on a full pty.
@@ -104,18 +123,22 @@ double Quantile(std::vector<double> v, double q) {
 
 int main(int argc, char** argv) {
   int rounds = 500;
+  bool answer = false;
   std::vector<const char*> programs;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--answer") == 0) answer = true;
     else programs.push_back(argv[i]);
   }
   if (programs.empty() || rounds < 1) {
-    std::fprintf(stderr, "usage: startup_rounds [--rounds N] PROGRAM...\n");
+    std::fprintf(stderr, "usage: startup_rounds [--rounds N] [--answer] PROGRAM...\n");
     return 2;
   }
-  std::vector<size_t> screen(programs.size());
+  std::vector<size_t> screen(programs.size()), reply(programs.size());
   for (size_t p = 0; p < programs.size(); ++p) {
-    screen[p] = Start(programs[p], 0).bytes;
+    const Run learnt = Start(programs[p], answer, 0, 0);
+    screen[p] = learnt.bytes;
+    reply[p] = learnt.reply;
     if (screen[p] == 0) {
       std::fprintf(stderr, "%s: no first screen\n", programs[p]);
       return 1;
@@ -124,20 +147,21 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> ms(programs.size()), cpu(programs.size());
   for (int round = 0; round < rounds; ++round)
     for (size_t p = 0; p < programs.size(); ++p) {
-      const Run r = Start(programs[p], screen[p]);
-      if (r.bytes < screen[p]) {
-        std::fprintf(stderr, "%s: %zu bytes of a first screen of %zu\n", programs[p], r.bytes,
-                     screen[p]);
+      const Run r = Start(programs[p], answer, screen[p], reply[p]);
+      if (r.bytes < screen[p] || r.reply < reply[p]) {
+        std::fprintf(stderr, "%s: %zu + %zu bytes, not %zu + %zu\n", programs[p], r.bytes,
+                     r.reply, screen[p], reply[p]);
         return 1;
       }
       ms[p].push_back(r.first_screen_ms);
       cpu[p].push_back(r.cpu_ms);
     }
   const double floor_median = Quantile(ms.back(), 0.5);
-  std::printf("%d rounds; first screen: fork to its last byte, ms\n", rounds);
+  std::printf("%d rounds; first screen%s: fork to its last byte, ms\n", rounds,
+              answer ? " and the reply to the answer" : "");
   for (size_t p = 0; p < programs.size(); ++p)
-    std::printf("%-32s %5zu B  median %.3f  quartiles %.3f-%.3f  CPU %.3f  ratio %.2f\n",
-                programs[p], screen[p], Quantile(ms[p], 0.5), Quantile(ms[p], 0.25),
+    std::printf("%-32s %5zu+%zu B  median %.3f  quartiles %.3f-%.3f  CPU %.3f  ratio %.2f\n",
+                programs[p], screen[p], reply[p], Quantile(ms[p], 0.5), Quantile(ms[p], 0.25),
                 Quantile(ms[p], 0.75), Quantile(cpu[p], 0.5),
                 Quantile(ms[p], 0.5) / floor_median);
   return 0;
