@@ -438,8 +438,12 @@ Form& Form::Bind(std::initializer_list<KeyCode> keys, Command command, std::stri
   Impl& form = Impl::Live(impl_);
   if (keys.size() < 1 || keys.size() > 2)
     Refuse("a binding takes one key or two, not " + std::to_string(keys.size()));
+  // A second key is kept as the reader delivers it, so {Ctrl-K, 'D'} and
+  // {Ctrl-K, 'd'} both bind what the user types as Ctrl-K D.
+  std::vector<KeyCode> typed(keys);
+  if (typed.size() == 2) typed[1] = entry::TypedSecondKey(typed[1]);
   std::vector<Impl::Binding> trial = form.bindings;
-  trial.push_back({std::vector<KeyCode>(keys), command, std::move(help)});
+  trial.push_back({std::move(typed), command, std::move(help)});
   // Tried on the key table as it stands, then the table is put back: the
   // bindings go in only while a run goes on.
   const auto table = engine.KeyCommandTable;

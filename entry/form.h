@@ -181,12 +181,16 @@ class Form {
   // page lacks or a position off the 80x25 screen.
   Form& AddText(int row, int col, std::string_view utf8, uint8_t attr);
 
-  // Binds one key, or two typed one after the other ({Ctrl('K'), 'D'}),
-  // to `command` for this form's runs, beside the engine's key table as
-  // the run finds it (a binding of the same keys replaces the table's),
-  // with the words the key help shows for it ("F10: done").  Throws Error
-  // for no key or more than two, keys that begin or are begun by a
-  // binding already there, or a key table without room.
+  // Binds one key, or two typed one after the other ({0x250B, 'D'} is
+  // Ctrl-K D), to `command` for this form's runs, beside the engine's key
+  // table as the run finds it (a binding of the same keys replaces the
+  // table's), with the words the key help shows for it ("F10: done").  A
+  // second key that is a letter (either case) or "[", "\", "]", "^", "_" is
+  // stored as its control code, as the user's keys are read: {0x250B, 'D'},
+  // {0x250B, 'd'} and {0x250B, 0x0004} are one binding, reached by Ctrl-K D,
+  // Ctrl-K d and Ctrl-K Ctrl-D alike.  The first key is stored as given.
+  // Throws Error for no key or more than two, keys that begin or are begun
+  // by a binding already there, or a key table without room.
   Form& Bind(std::initializer_list<KeyCode> keys, Command command, std::string help);
   // The bindings' help, in the order they were bound, three blanks
   // between them: "F10: done   Esc: cancel", for a status or help row.

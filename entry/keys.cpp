@@ -156,6 +156,11 @@ int TypedKeyBytes(const KeyWord* keys, int count, uint8_t* out) {
   return length;
 }
 
+KeyWord TypedSecondKey(KeyWord key) {
+  const auto ch = static_cast<uint8_t>(key & 0xFF);
+  return ch != 0 ? KeyWord{Fold(ch)} : key;
+}
+
 std::string_view CommandName(uint8_t code) {
   return code < kCommandNames.size() ? kCommandNames[code] : std::string_view("cmd?");
 }

@@ -110,10 +110,18 @@ uint8_t ReadCommand(const uint8_t* table, KeyHook get_key, KeyWord& key_word);
 // looks up and KeySequenceName names.
 int TypedKeyBytes(const KeyWord* keys, int count, uint8_t* out);
 
+// The key word a second key is read as: a character folded as ReadCommand
+// folds it, to a word holding only the folded character ('D' and 'd' give
+// 0x0004, Ctrl-D), an extended key unchanged.  What a caller's second key
+// goes through before AddCommand to bind the keys the user types.
+KeyWord TypedSecondKey(KeyWord key);
+
 // Binds one key (key_count 1) or two (key_count 2) to `command` in
 // engine.KeyCommandTable; command 0 removes a binding (its key bytes become
 // 0xFF and its room is reused by the next binding of as many key bytes).
-// Keys are stored unfolded.  False, with the table unchanged, for a key count
+// Keys are stored exactly as given, unfolded: a second key given as a
+// letter or "A".."_" is never typed, so the caller gives it folded
+// (TypedSecondKey).  False, with the table unchanged, for a key count
 // other than 1 or 2, a sequence that begins or is begun by a bound one, or
 // no room left in the 240 bytes.
 bool AddCommand(uint8_t command, int key_count, KeyWord key1, KeyWord key2);

@@ -246,6 +246,36 @@ TEST_F(FormTest, BoundKeysActOnlyWhileTheFormRunsAndCarryTheirHelp) {
   EXPECT_EQ(bfentry::entry::engine.KeyCommandTable, table);
 }
 
+// A second key given as a letter, in either case, is bound as the key
+// reader delivers it: Ctrl-K D, Ctrl-K d and Ctrl-K Ctrl-D all reach it.
+// Ctrl-K D is also the default table's "done", so a binding stored unfolded
+// would leave those keys ending the run as kDone.
+TEST(FormOnTestingTerminal, ASecondKeyBoundAsALetterIsReachedInEitherCase) {
+  using bfentry::testing::Ctrl;
+  using bfentry::testing::Key;
+  bfentry::entry::ResetEngineState();
+  const auto table = bfentry::entry::engine.KeyCommandTable;
+  bfentry::testing::Terminal term;
+  Form form;
+  form.Add({.name = "a", .picture = "XXX"});
+  form.Bind({0x250B, 'D'}, bfentry::Command::kUser2, "Ctrl-K D: mine")
+      .Bind({0x250B, 's'}, bfentry::Command::kUser1, "Ctrl-K S: save");
+  const struct {
+    Key second;
+    int user_key;
+  } cases[] = {{'D', 2}, {'d', 2}, {Ctrl('D'), 2}, {'S', 1}, {'s', 1}, {Ctrl('S'), 1}};
+  for (const auto& c : cases) {
+    term.Press({Ctrl('K'), c.second});
+    EXPECT_EQ(form.Run(), Outcome::kUserKey) << c.second.word;
+    EXPECT_EQ(form.user_key(), c.user_key) << c.second.word;
+  }
+  EXPECT_EQ(bfentry::entry::engine.KeyCommandTable, table);
+  // The same sequence given in the other case is the same binding.
+  form.Bind({0x250B, 'd'}, bfentry::Command::kCancel, "");
+  term.Press({Ctrl('K'), 'D'});
+  EXPECT_EQ(form.Run(), Outcome::kCancelled);
+}
+
 TEST_F(FormTest, AFullFieldMovesOnUnlessItSaysOtherwise) {
   for (const bool advance : {true, false}) {
     Form form;

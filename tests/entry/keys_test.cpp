@@ -258,12 +258,15 @@ TEST_F(KeysTest, SecondKeysFoldAtTheRangeEdges) {
                             {0x17, 0x1F, cmdUser3},
                             {0x17, 0x60, cmdUser4},
                             {0x17, 0x7B, cmdUser5}});
+  // `typed` is the entry's second byte: what TypedSecondKey gives a binder.
   struct Case {
     char second;
     uint8_t command;
+    KeyWord typed;
   };
-  const Case cases[] = {{'a', cmdUser0}, {'A', cmdUser0}, {'z', cmdUser1}, {'Z', cmdUser1},
-                        {'@', cmdUser2}, {'_', cmdUser3}, {'`', cmdUser4}, {'{', cmdUser5}};
+  const Case cases[] = {{'a', cmdUser0, 0x01}, {'A', cmdUser0, 0x01}, {'z', cmdUser1, 0x1A},
+                        {'Z', cmdUser1, 0x1A}, {'@', cmdUser2, 0x40}, {'_', cmdUser3, 0x1F},
+                        {'`', cmdUser4, 0x60}, {'{', cmdUser5, 0x7B}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("Ctrl-W ") + c.second);
     script = {kCtrlW, Ch(c.second)};
@@ -272,7 +275,10 @@ TEST_F(KeysTest, SecondKeysFoldAtTheRangeEdges) {
     EXPECT_EQ(ReadCommand(table.data(), hook, last), c.command);
     EXPECT_EQ(next, 2u);
     EXPECT_EQ(last, Ch(c.second));
+    EXPECT_EQ(TypedSecondKey(Ch(c.second)), c.typed);
   }
+  // An extended second key is read as it is.
+  EXPECT_EQ(TypedSecondKey(kF2), kF2);
 }
 
 TEST_F(KeysTest, MatchKeysResults) {
