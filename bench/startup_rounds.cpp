@@ -3,7 +3,8 @@
 //
 //     startup_rounds [--rounds N] [--answer] PROGRAM...
 //
-// Each round starts every program once, one after the other, in an 80x25
+// Each round starts every program once, in an order of its own (shuffled),
+// one after the other, in an 80x25
 // pseudo-terminal of its own (TERM=xterm-256color, LANG=C.UTF-8), and times
 // it from the fork to the last byte of its first screen; the program is then
 // ended with SIGTERM and waited for.  The first screen's size is learnt from
@@ -12,7 +13,10 @@
 // program: the median and quartiles in ms, the median CPU of a whole run
 // (start, SIGTERM and ending) from wait4, and the median's ratio to the last
 // program's (the floor, when it is named last).  Taking turns puts the
-// machine's drift on every program alike; the default is 500 rounds.
+// machine's drift on every program alike, and the order changes from round
+// to round because a run pays for some of the ending of the one before it
+// (in a fixed order the program after bf-appl lost 40 us to the one after
+// the floor); the default is 500 rounds.
 //
 // --answer: once the first screen is in, the terminal's answer to a device
 // attributes query (ESC [ c) is typed, as bench/keybench answers it, and the
@@ -30,6 +34,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <random>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -145,8 +151,12 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::vector<double>> ms(programs.size()), cpu(programs.size());
-  for (int round = 0; round < rounds; ++round)
-    for (size_t p = 0; p < programs.size(); ++p) {
+  std::vector<size_t> order(programs.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::mt19937 shuffle(1);  // the same orders every time the bench runs
+  for (int round = 0; round < rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (const size_t p : order) {
       const Run r = Start(programs[p], answer, screen[p], reply[p]);
       if (r.bytes < screen[p] || r.reply < reply[p]) {
         std::fprintf(stderr, "%s: %zu + %zu bytes, not %zu + %zu\n", programs[p], r.bytes,
@@ -156,6 +166,7 @@ int main(int argc, char** argv) {
       ms[p].push_back(r.first_screen_ms);
       cpu[p].push_back(r.cpu_ms);
     }
+  }
   const double floor_median = Quantile(ms.back(), 0.5);
   std::printf("%d rounds; first screen%s: fork to its last byte, ms\n", rounds,
               answer ? " and the reply to the answer" : "");
