@@ -387,8 +387,14 @@ class Encoder {
     }
   }
 
+  // Most calls find the cursor there already (each cell written moves it
+  // on): that test stays apart from the motion, which is weighed only for
+  // a real move.
   void MoveTo(int row, int col) {
-    if (s_.row == row && s_.col == col) return;
+    if (s_.row != row || s_.col != col) Move(row, col);
+  }
+
+  void Move(int row, int col) {
     const Motion m = Cheapest(row, col);
     if (m.cup) {
       AppendExpanded(out_, k_.cup, row, col);
