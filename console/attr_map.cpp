@@ -49,10 +49,7 @@ int BlankShows(uint8_t attr, int colours) {
 
 }  // namespace
 
-bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours,
-                bool blink_shows, bool ff_blank) {
-  if (ch_a == ch_b && attr_a == attr_b) return true;
-  if (!BlankGlyph(ch_a, ff_blank) || !BlankGlyph(ch_b, ff_blank)) return false;
+bool BlanksLookAlike(uint8_t attr_a, uint8_t attr_b, int colours, bool blink_shows) {
   if (blink_shows && ((attr_a ^ attr_b) & 0x80)) return false;
   const int a = BlankShows(attr_a, colours);
   return a != -2 && a == BlankShows(attr_b, colours);

@@ -30,14 +30,23 @@ inline bool BlankGlyph(uint8_t ch, bool ff_blank = true) {
   return ch == 0x00 || ch == 0x20 || (ch == 0xFF && ff_blank);
 }
 
+// Whether a blank in `attr_a` looks like one in `attr_b`, as LooksAlike
+// judges two blanks.
+bool BlanksLookAlike(uint8_t attr_a, uint8_t attr_b, int colours, bool blink_shows);
+
 // Whether two cells look the same on a terminal with `colours` colours:
 // equal, or both blank on the same background (a blank shows neither its
 // foreground nor bold, so repainting it would send bytes for nothing).
 // Reverse video shows the foreground, so it always counts.  Blink counts
 // where `blink_shows` (a terminal that may draw blink as a bright
-// background), else a blank does not show it either.
-bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours,
-                bool blink_shows, bool ff_blank = true);
+// background), else a blank does not show it either.  Inline: the encoder
+// asks it of every cell that differs, and most of those are no blanks.
+inline bool LooksAlike(uint8_t ch_a, uint8_t attr_a, uint8_t ch_b, uint8_t attr_b, int colours,
+                       bool blink_shows, bool ff_blank = true) {
+  if (ch_a == ch_b && attr_a == attr_b) return true;
+  if (!BlankGlyph(ch_a, ff_blank) || !BlankGlyph(ch_b, ff_blank)) return false;
+  return BlanksLookAlike(attr_a, attr_b, colours, blink_shows);
+}
 
 // The ANSI colour of PC colour 0-7.
 int PcToAnsiColour(int pc);
