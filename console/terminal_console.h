@@ -4,7 +4,10 @@
 // only the cells that look changed; keys are read from the terminal's file descriptor and decoded by
 // our own decoder into PC key words.  The terminal is given back in good
 // order on every way out: a normal end, Exit(code), the terminating and
-// crash signals, and an uncaught exception.
+// crash signals, and an uncaught exception.  Such a signal that the program
+// handles itself (a timer's SIGALRM) gets the terminal given back while its
+// handler runs; when the handler returns, the terminal is taken again at
+// the next wait for a key, as after a stop.
 //
 // The logical screen stays 80x25 whatever the terminal's size: a larger
 // terminal shows it at the top left; a smaller one shows only a notice of

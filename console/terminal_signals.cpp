@@ -152,6 +152,7 @@ bool HasHandler(const struct sigaction& sa) {
 // which.
 void OnEndingSignal(int sig, siginfo_t* info, void* context) {
   const int saved = errno;
+  const bool was_active = g_sig.active != 0;
   RestoreFromSignal();
   RemoveRegisteredFile();
   const struct sigaction before = g_previous[sig];
@@ -159,6 +160,17 @@ void OnEndingSignal(int sig, siginfo_t* info, void* context) {
     sigaction(sig, &before, nullptr);
     if (before.sa_flags & SA_SIGINFO) before.sa_sigaction(sig, info, context);
     else before.sa_handler(sig);
+    // The handler returned: the signal was the program's own (a timer's
+    // SIGALRM, a profiler's SIGPROF) and the program goes on, so the
+    // terminal is taken again at the next wait, as after a stop.  Left as
+    // given back, the form would run on a terminal that echoes and waits
+    // for lines, and a later read could put raw mode back with no restore
+    // to follow.  From now on the signal goes straight to that handler.
+    if (was_active) {
+      g_sig.stopped = 1;
+      g_sig.cont = 1;
+      CutWaitShort();
+    }
     errno = saved;
     return;
   }
