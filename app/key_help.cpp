@@ -161,18 +161,6 @@ void ForEachBinding(Visit visit) {
     }
 }
 
-// A removed binding (command 0, every key byte 0xFF, as AddCommand leaves
-// it) only keeps its room; no key reaches it.
-constexpr uint8_t kRemovedKey = 0xFF;
-
-bool Removed(const uint8_t* entry) {
-  const int count = entry[0];
-  if (entry[count] != cmdNone) return false;
-  for (int i = 1; i < count; ++i)
-    if (entry[i] != kRemovedKey) return false;
-  return true;
-}
-
 // The F1 screen, in the form's colours: title on row 1 and the closing hint
 // on row 25 as the form shows its title and messages, group names in the
 // same colour, keys and actions in the prompts' colour; the table from row
@@ -238,7 +226,7 @@ std::vector<std::string> KeyHelpMismatches(const uint8_t* table) {
     const uint8_t command = entry[count];
     const std::string name = KeySequenceName(entry + 1, count - 1);
     const bool unlisted = std::find(listed.begin(), listed.end(), p) == listed.end();
-    if (unlisted && !Removed(entry) && !name.empty() && command != cmdIncChoice &&
+    if (unlisted && !IsRemovedBinding(entry) && !name.empty() && command != cmdIncChoice &&
         command != cmdDecChoice)
       found.push_back(name + " gives " + std::string(CommandName(command)) +
                       " but no row lists it");

@@ -116,8 +116,6 @@ constexpr ListedCommand kListOrder[] = {
     {cmdQuit, "cancel"},
 };
 
-constexpr uint8_t kRemovedKey = 0xFF;
-
 // A key by its key bytes; `later` for the second key of a sequence, which
 // the table holds folded to its control code and the user types as a letter.
 std::string KeyName(const uint8_t* bytes, int length, bool later) {
@@ -144,14 +142,6 @@ std::string KeyName(const uint8_t* bytes, int length, bool later) {
   return std::string(1, static_cast<char>(ch));
 }
 
-bool Removed(const uint8_t* entry) {
-  const int count = entry[0];
-  if (entry[count] != cmdNone) return false;
-  for (int i = 1; i < count; ++i)
-    if (entry[i] != kRemovedKey) return false;
-  return true;
-}
-
 // The names of every key sequence bound to `command`, in table order.
 std::string KeysOf(const uint8_t* table, uint8_t command) {
   std::string keys;
@@ -160,7 +150,7 @@ std::string KeysOf(const uint8_t* table, uint8_t command) {
     if (p + count >= kKeyTableCapacity) break;  // as the reader: no entry past the area
     const uint8_t* entry = table + p;
     p += count + 1;
-    if (entry[count] != command || Removed(entry)) continue;
+    if (entry[count] != command || IsRemovedBinding(entry)) continue;
     const std::string name = KeySequenceName(entry + 1, count - 1);
     if (name.empty()) continue;
     if (!keys.empty()) keys += ", ";

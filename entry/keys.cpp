@@ -101,6 +101,8 @@ constexpr uint8_t kRemovedKey = 0xFF;
 // bytes) with slack; the reader never collects more, whatever the table holds.
 constexpr int kKeyBufferSize = 6;
 
+}  // namespace
+
 // A removed binding (command byte 0, every key byte 0xFF) only keeps its room
 // for reuse; it takes no part in matching.  So after a removal the character
 // 0xFF typed alone still gives cmdChar, 0xFF can be bound like any other
@@ -108,13 +110,15 @@ constexpr int kKeyBufferSize = 6;
 // entries that do match.  The price: binding a new sequence made only of
 // 0xFF characters to cmdNone is the same as removing it (typing it gives
 // cmdChar, not cmdNone).
-bool IsRemoved(const uint8_t* entry) {
+bool IsRemovedBinding(const uint8_t* entry) {
   const int count = entry[0];
   if (entry[count] != 0) return false;
   for (int i = 1; i < count; ++i)
     if (entry[i] != kRemovedKey) return false;
   return true;
 }
+
+namespace {
 
 // Appends the key bytes of `key` to `out` (one byte for a character, 0 and
 // the scan code for an extended key); returns the new length.
@@ -196,7 +200,7 @@ class KeyIndex {
       const int count = table[p];
       if (count == 0 || p + count >= kKeyTableCapacity) break;
       const uint8_t* entry = table + p;
-      if (IsRemoved(entry)) {
+      if (IsRemovedBinding(entry)) {
         p += count + 1;
         continue;
       }
@@ -273,7 +277,7 @@ MatchResult MatchKeys(const uint8_t* table, const uint8_t* keys, int length,
     const int count = table[p];
     if (count == 0 || p + count >= kKeyTableCapacity) return mrNone;
     const uint8_t* entry = table + p;
-    if (!IsRemoved(entry)) {
+    if (!IsRemovedBinding(entry)) {
       const int compare = std::min(length, count - 1);
       int i = 0;
       while (i < compare && keys[i] == entry[1 + i]) ++i;

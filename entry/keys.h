@@ -96,6 +96,12 @@ const std::array<uint8_t, 185>& DefaultKeyTableImage();
 MatchResult MatchKeys(const uint8_t* table, const uint8_t* keys, int length,
                       uint8_t& command, int& position);
 
+// Whether the table entry at `entry` (its count byte) is a removed binding:
+// command 0 and every key byte 0xFF.  It keeps its room for the next
+// binding of as many key bytes and matches nothing, so a walk over the
+// table that lists or counts bindings passes it over.
+bool IsRemovedBinding(const uint8_t* entry);
+
 // Reads keys through `get_key` until they form a bound sequence or can no
 // longer become one; returns the command and leaves the last key in
 // `key_word`.  Second and later characters are folded to control codes

@@ -357,6 +357,8 @@ TEST_F(KeysTest, RemovalMarksTheEntryAndItsRoomIsReused) {
   EXPECT_EQ(std::vector<uint8_t>(want.begin() + 184, want.begin() + 193),
             (std::vector<uint8_t>{3, 0xFF, 0xFF, 0, 3, 0x00, 0x3C, 34, 0}));
   EXPECT_EQ(Read({kAltB}), cmdNone);
+  EXPECT_TRUE(IsRemovedBinding(engine.KeyCommandTable.data() + 184));
+  EXPECT_FALSE(IsRemovedBinding(engine.KeyCommandTable.data() + 188));
 
   // A single key does not fit the removed 2-byte room: appended at 192.
   EXPECT_TRUE(AddCommand(cmdUser4, 1, Ch('!'), 0));
@@ -390,6 +392,8 @@ TEST_F(KeysTest, NewSequenceBoundToNoneIsStoredAndIsAFreeSlot) {
   EXPECT_EQ(Bytes(184, 188),
             (std::vector<uint8_t>{2, 0x02, 0, 0}));
   EXPECT_EQ(Read({kCtrlB}), cmdNone);
+  // It matches (typing Ctrl-B gives cmdNone), so it is no removed binding.
+  EXPECT_FALSE(IsRemovedBinding(engine.KeyCommandTable.data() + 184));
   EXPECT_TRUE(AddCommand(cmdUser6, 1, Ch('!'), 0));
   EXPECT_EQ(Bytes(184, 188),
             (std::vector<uint8_t>{2, '!', cmdUser6, 0}));
@@ -441,6 +445,7 @@ TEST_F(KeysTest, CharacterFFAfterRemovals) {
   EXPECT_TRUE(AddCommand(cmdUser3, 1, kCharFF, 0));
   EXPECT_EQ(Bytes(178, 181),
             (std::vector<uint8_t>{2, 0xFF, cmdUser3}));
+  EXPECT_FALSE(IsRemovedBinding(engine.KeyCommandTable.data() + 178));
   EXPECT_EQ(Read({kCharFF}), cmdUser3);
   EXPECT_EQ(console.PendingKeys(), 0u);
 
