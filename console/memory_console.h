@@ -5,7 +5,8 @@
 // ReadKey and WaitForInput throw ScriptExhausted, which ends the run with a
 // clear failure instead of hanging.
 //
-// It shows what a terminal of the size set would (Screen).  While that size
+// It shows what a terminal of the size set would (the frame GridFrame
+// composes, grid_frame.h, for the library's own tests).  While that size
 // may fold a row or hide the form, the frame is composed where a terminal
 // flushes (before every key is looked for and every delay), otherwise only
 // when asked for.  As on a terminal, a key that comes while the size notice
