@@ -460,6 +460,26 @@ TEST_F(FormTest, AskShowsTheQuestionAndReadsOneKey) {
   EXPECT_EQ(Thrown([&] { silent.Ask("Sure?"); }).number(), Error::kFormError);
 }
 
+// Without a console, or with a question the code page lacks, nothing is
+// asked or run, and the error row keeps what it showed.
+TEST_F(FormTest, AskAndRunRefuseWhatTheyCannotShow) {
+  Form form;
+  form.Add({.name = "a", .picture = "X"});
+  form.ShowMessage(24, "kept", 0x0C);
+  EXPECT_EQ(Thrown([&] { form.Ask("5 \u20AC?"); }).number(), Error::kFormError);  // no euro in 437
+  EXPECT_EQ(console.RowText(24).substr(0, 6), " kept ");
+  bfentry::con::Console* installed = bfentry::con::Install(nullptr);
+  const Error ask = Thrown([&] { form.Ask("Sure?"); });
+  const Error run = Thrown([&] { form.Run(); });
+  bfentry::con::Install(installed);
+  EXPECT_EQ(ask.number(), Error::kFormError);
+  EXPECT_STREQ(ask.what(), "no console is installed");
+  EXPECT_STREQ(run.what(), "no console is installed");
+  EXPECT_EQ(console.RowText(24).substr(0, 6), " kept ");
+  console.PushKey(0x1579);
+  EXPECT_TRUE(form.Ask("Sure?"));  // the form is usable again with a console
+}
+
 // A message shown between runs (or by the form itself) is still there once
 // the next run has cleared the screen; a field left blank is not.
 TEST_F(FormTest, MessagesStayOnTheirRowsAcrossRuns) {
