@@ -4,28 +4,22 @@
 // ends the process on a hang-up); the child's status tells what happened.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "console/key_decoder.h"
 #include "console/terminal_console.h"
+#include "support/pty_child.h"
 
 namespace {
 
-constexpr int kKeyRead = 0, kNoKey = 1, kHungUp = 128 + SIGHUP;
+using testing_support::Drain;
 
-void Drain(int master) {
-  char buf[4096];
-  while (read(master, buf, sizeof buf) > 0) {
-  }
-}
+constexpr int kKeyRead = 0, kNoKey = 1, kHungUp = 128 + SIGHUP;
 
 // In a child: the backend opens on a fresh pty, `act` runs with the pty's
 // master and the settings the terminal had before, and the child ends with
@@ -34,16 +28,9 @@ template <typename Act>
 int InChild(Act act) {
   const pid_t pid = fork();
   if (pid == 0) {
-    int master = -1, slave = -1;
-    struct winsize ws = {25, 80, 0, 0};
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) _exit(90);
+    int master = -1;
     struct termios before {};
-    tcgetattr(slave, &before);
-    dup2(slave, STDIN_FILENO);
-    dup2(slave, STDOUT_FILENO);
-    close(slave);
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    setenv("TERM", "xterm-256color", 1);
+    if (!testing_support::OnFreshPty(master, before)) _exit(90);
     std::string error;
     std::unique_ptr<bfentry::con::TerminalConsole> t = bfentry::con::OpenTerminal(error);
     if (!t) _exit(91);

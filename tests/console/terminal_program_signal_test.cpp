@@ -6,33 +6,27 @@
 // own; the child's status tells what happened.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "console/keyboard.h"
 #include "console/terminal_console.h"
+#include "support/pty_child.h"
 
 namespace {
+
+using testing_support::Drain;
 
 enum Status { kFine = 0, kNoPty = 90, kNoOpen, kHandlerNotRun, kNotRawAgain, kNoKey, kNotGivenBack };
 
 volatile sig_atomic_t g_ticks = 0;
 void OnTick(int) { g_ticks = g_ticks + 1; }
-
-void Drain(int master) {
-  char buf[4096];
-  while (read(master, buf, sizeof buf) > 0) {
-  }
-}
 
 bool Same(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -40,16 +34,9 @@ bool Same(const struct termios& a, const struct termios& b) {
 }
 
 int RunChild() {
-  int master = -1, slave = -1;
-  struct winsize ws = {25, 80, 0, 0};
-  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return kNoPty;
+  int master = -1;
   struct termios before {};
-  tcgetattr(slave, &before);
-  dup2(slave, STDIN_FILENO);
-  dup2(slave, STDOUT_FILENO);
-  close(slave);
-  fcntl(master, F_SETFL, O_NONBLOCK);
-  setenv("TERM", "xterm-256color", 1);
+  if (!testing_support::OnFreshPty(master, before)) return kNoPty;
   struct sigaction tick {};
   tick.sa_handler = OnTick;
   sigemptyset(&tick.sa_mask);
