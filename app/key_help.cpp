@@ -39,7 +39,7 @@ struct OwnKey {
 };
 constexpr OwnKey kOwnKeys[] = {{pckey::kAltB, cmdUser1}, {pckey::kF2, cmdUser2}};
 
-KeyBinding Own(const OwnKey& k) { return {.keys = {k.key}, .command = k.command, .own = true}; }
+KeyBinding Own(const OwnKey& k) { return {.keys = {k.key}, .command = k.command}; }
 
 std::vector<KeyHelpGroup> Groups() {
   return {

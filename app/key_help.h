@@ -27,8 +27,6 @@ struct KeyBinding {
   // names are not what the user presses: a key some terminals send as
   // another, a key pressed twice because the form asks again.
   std::string shown = {};
-  // Bound by the form (InstallFormKeys), not by the engine's own table.
-  bool own = false;
 };
 
 struct KeyHelpRow {
@@ -55,8 +53,9 @@ inline constexpr int kKeyHelpActionWidth = 28;
 
 const std::vector<KeyHelpGroup>& KeyHelpGroups();
 
-// Binds the form's own keys (the bindings marked `own`) in the engine's
-// key table, on top of the engine's own.
+// Binds the form's own keys (Alt-B and F2, which the help lists as its
+// "keep the value and redraw" row) in the engine's key table, on top of
+// the engine's own.
 void InstallFormKeys();
 
 // Where the help and `table` (an area of kKeyTableCapacity + 1 bytes)
