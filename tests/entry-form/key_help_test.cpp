@@ -52,7 +52,7 @@ TEST_F(KeyHelpTest, ListsTheTableInForceOverTheFormAndPutsItBack) {
     SCOPED_TRACE(several ? "records" : "one record");
     bfentry::entry::ResetEngineState();
     bfentry::entry::engine.GetKeyHook = &RememberScreen;
-    InstallFormKeys(Keys::kReadline, several, bfentry::entry::cmdUser1);
+    InstallFormKeys(Keys::kReadline, several);
     console.PushKey(0x1E61);  // 'a': taken by the list, never typed
     ShowKeysAndHelp("The shelf code.", colours, several);
     EXPECT_EQ(console.PendingKeys(), 0u);
@@ -119,7 +119,7 @@ TEST_F(KeyHelpTest, TheManPageListsBothTablesAsTheProgramHasThem) {
   for (const auto& t : tables) {
     SCOPED_TRACE(t.heading);
     bfentry::entry::ResetEngineState();
-    InstallFormKeys(t.keys, true, bfentry::entry::cmdUser1);
+    InstallFormKeys(t.keys, true);
     std::vector<std::string> want;
     for (const bfentry::entry::KeyListLine& l : FormKeyList(true)) want.push_back(l.keys + "\t" + l.action);
     EXPECT_EQ(ManList(page.str(), t.heading), want);

@@ -68,10 +68,19 @@ void UseFormKeyTable(Keys keys) {
                                                       : bfentry::entry::KeyTable::kLineEditor);
 }
 
-void InstallFormKeys(Keys keys, bool several_records, uint8_t delete_record) {
+std::vector<FormKey> FormKeys(bool several_records) {
+  namespace pckey = bfentry::con::pckey;
+  std::vector<FormKey> keys = {{pckey::kF10, bfentry::Command::kDone, "F10: done"},
+                               {pckey::kEsc, bfentry::Command::kCancel, "Esc: cancel"},
+                               {pckey::kF1, bfentry::Command::kHelp, "F1: help"}};
+  if (several_records) keys.push_back({pckey::kF8, kDeleteRecord, "F8: delete"});
+  return keys;
+}
+
+void InstallFormKeys(Keys keys, bool several_records) {
   UseFormKeyTable(keys);
-  bfentry::entry::AddCommand(bfentry::entry::cmdDone, 1, bfentry::con::pckey::kF10, 0);
-  if (several_records) bfentry::entry::AddCommand(delete_record, 1, bfentry::con::pckey::kF8, 0);
+  for (const FormKey& k : FormKeys(several_records))
+    bfentry::entry::AddCommand(static_cast<uint8_t>(k.command), 1, k.key, 0);
 }
 
 void ShowKeysAndHelp(std::string_view help, const Colours& colours, bool several_records,

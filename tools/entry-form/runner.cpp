@@ -19,9 +19,7 @@ namespace entry_form {
 
 namespace {
 
-// F8: a user command, so it ends the run without the checks of leaving.
-constexpr bfentry::Command kDeleteRecord = bfentry::Command::kUser1;
-constexpr int kDeleteRecordKey = 1;
+constexpr int kDeleteRecordKey = 1;  // kDeleteRecord's user_key()
 constexpr int kMessageCol = 2;
 // Columns 2 to 79: the record count on the status row ends at column 79.
 constexpr size_t kMessageWidth = bfentry::con::Console::kCols - kMessageCol;
@@ -147,14 +145,9 @@ class Session {
                     FormToUtf8(bfentry::con::Centre(d.title, bfentry::con::Console::kCols)),
                     colours_.title);
     for (size_t i = 0; i < d.fields.size(); ++i) form_.Add(Spec(i));
-    // Esc and F1 are the table's own; bound again with their words, so the
-    // status line is the bindings' help.
+    // The status line is the bindings' help.
     UseFormKeyTable(d.keys);
-    namespace pckey = bfentry::con::pckey;
-    form_.Bind({pckey::kF10}, bfentry::Command::kDone, "F10: done")
-        .Bind({pckey::kEsc}, bfentry::Command::kCancel, "Esc: cancel")
-        .Bind({pckey::kF1}, bfentry::Command::kHelp, "F1: help");
-    if (several) form_.Bind({pckey::kF8}, kDeleteRecord, "F8: delete");
+    for (const FormKey& k : FormKeys(several)) form_.Bind({k.key}, k.command, k.help);
     // After every edit the form accepted: the error row is blank again
     // already; the help gives way to the status, and a record just touched
     // holds the user in its required fields.
