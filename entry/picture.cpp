@@ -61,18 +61,6 @@ void FindFirstRun(const PStr& picture, uint8_t c, int& first, int& last) {
 
 bool Contains(const PStr& s, uint8_t c) { return s.Find(c) != 0; }
 
-// The floating currency's positions: the run of "$" that begins at the
-// first "$" (it ends at `run_last`) and the further runs joined to it by
-// "," up to `last` ("$$$,$$9.99" floats over positions 1 to 6).  `first` is
-// 0 when the picture has no "$".  A "$" anywhere else shows as itself.
-void FindFloatRuns(const PStr& picture, int& first, int& run_last, int& last) {
-  FindFirstRun(picture, '$', first, run_last);
-  last = run_last;
-  if (first == 0) return;
-  for (int i = run_last + 1; i <= picture.Length() && (picture[i] == '$' || picture[i] == ','); ++i)
-    if (picture[i] == '$') last = i;
-}
-
 // Whether `count` characters, laid out from the picture's right end, all land
 // on edit positions that stand together.  A "," among them or between them
 // and the end would show as a separator inside or beside the number, and any
@@ -180,17 +168,14 @@ void StripPicture(const PStr& picture, const PStr& source, PStr& result) {
     return;
   }
   const int point_pos = picture.Find('.');
-  int dollar_first, dollar_run_last, dollar_last;
-  FindFloatRuns(picture, dollar_first, dollar_run_last, dollar_last);
+  int dollar_first, dollar_last;
+  FindFirstRun(picture, '$', dollar_first, dollar_last);
 
   PStr out;
   for (int i = 1; i <= picture.Length(); ++i) {
     uint8_t p = picture[i];
     bool keep = IsEditChar(p) || i == point_pos || p == ',' ||
                 (dollar_first != 0 && i >= dollar_first && i <= dollar_last);
-    // A "$" that a later run shows as itself (the text of an empty value,
-    // which the string editor edits from) is the picture's, not the number's.
-    if (keep && p == '$' && i > dollar_run_last && source[i] == '$') keep = false;
     if (keep) out.Append(source[i]);
   }
 
@@ -291,17 +276,11 @@ void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t
   bool negative = !v.Empty() && v[1] == '-';
   if (negative) v.Delete(1, 1);
 
-  // The currency floats next to the digits over the first "$" run and the
-  // runs joined to it by ",", all of them room for digits.  An empty value
-  // leaves the later runs' "$" showing as themselves: an empty field's text
-  // is what the string editor edits a typed number from.
+  // The first "$" run floats the currency next to the digits.
   PStr flt;
-  int run_last;
-  FindFloatRuns(picture, first, run_last, last);
+  FindFirstRun(picture, '$', first, last);
   if (first != 0) {
-    const int float_end = v.Empty() ? run_last : last;
-    for (int i = first; i <= float_end; ++i)
-      if (picture[i] == '$') mask[i] = true;
+    for (int i = first; i <= last; ++i) mask[i] = true;
     flt.Assign(engine.CurrencyLeft.View().substr(0, 5));
   }
   const int vpoint = v.Find('.');

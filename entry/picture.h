@@ -39,9 +39,9 @@ int FirstBadChar(const PStr& picture, const PStr& text);
 // and fraction are kept (the point shown as DecimalChar) when the whole
 // number, sign and currency included, fits the edit positions after the
 // picture's last "," or other literal; otherwise the fraction is dropped.
-// The currency floats over the first "$" run and the runs joined to it by
-// ","; a number picture's value shorter than the picture may carry the
-// currency and separators as displayed ("$1,234.50"): they are taken out.
+// The currency floats over the first "$" run only; a later run's "$" shows
+// as itself.  A number picture's value shorter than the picture may carry
+// the currency and separators as displayed ("$1,234.50"): they are taken out.
 void FormatValue(const PStr& picture, const PStr& value, PStr& display, uint16_t options);
 // Takes the literals out of a formatted number; `result` may be `source`.
 void StripPicture(const PStr& picture, const PStr& source, PStr& result);

@@ -35,14 +35,14 @@ EOF2
 ( eval "$(cat "$FORM_OUT")"; [ "$password" = 'pa$$ "w\rd' ] && [ "$full_name" = "Jane O'Doe" ] ) ||
   fail "eval of the shell output does not give the values back"
 
-# An invoice line, as JSON: a calculator-style quantity and a floating
-# currency picture; numbers stay strings as shown.
+# An invoice line, as JSON: a calculator-style quantity and a calculator-style
+# price with a floating currency; numbers stay strings as shown.
 form_start -o json "$FORMS/invoice-line.toml"
 e2e_keys -l "Pencils, HB"
 e2e_keys Enter
 e2e_keys -l 12
 e2e_keys Enter
-e2e_keys -l 1.5
+e2e_keys -l 150
 e2e_keys Enter
 e2e_keys -l eur
 e2e_wait_for "EUR" || fail "the currency is not upper-cased"

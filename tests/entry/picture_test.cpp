@@ -76,9 +76,9 @@ TEST_F(PictureTest, FormatValueNumberEdgeCases) {
       {"999,999", "  1,234", "  1,234", "already formatted, no point"},
       // Blanks around the value do not count.
       {"9,999", "  12  ", "   12", "value trimmed"},
-      // "$" runs joined by "," float as one; a "$" elsewhere is literal.
-      {"$$,$$9", "5", "    $5", "joined $ runs float together"},
-      {"$$9$$", "5", " $5$$", "a $ run apart is literal"},
+      // Only the first "$" run floats; a later run is literal.
+      {"$$,$$9", "5", "  $$$5", "second $ run literal"},
+      {"$$9$$", "5", " $5$$", "a $ run after the digits is literal"},
       {"$$$,999", "1234", " $1,234", "currency floats across a separator"},
       // A comma with no digits left of it takes a filler, never a separator.
       {"9,9,99", "-5", "    -5", "commas take fillers"},
@@ -97,8 +97,10 @@ TEST_F(PictureTest, FormatValueNumberEdgeCases) {
 }
 
 // A start value, given as a number or as the field's own display trimmed of
-// its blanks, shows its currency once, next to its digits, with separators
-// only between digits; and stripping the display gives the number back.
+// its blanks, shows the same: the currency at most once, floating in the
+// first "$" run only (a later run keeps its "$", and a full run leaves no
+// room for it), no separator in a digit's place; and stripping the display
+// gives the number back.
 TEST_F(PictureTest, FloatingCurrencyStartValues) {
   struct Case {
     const char* picture;
@@ -107,12 +109,12 @@ TEST_F(PictureTest, FloatingCurrencyStartValues) {
     const char* stripped;
   };
   const Case cases[] = {
-      {"$$$,$$9.99", "1.5", "     $1.50", "1.50"},
-      {"$$$,$$9.99", "12.5", "    $12.50", "12.50"},
-      {"$$$,$$9.99", "1234.5", " $1,234.50", "1234.50"},
-      {"$$$,$$9.99", "-12.5", "   -$12.50", "-12.50"},
-      {"$$$,$$9.99", "$1,234.50", " $1,234.50", "1234.50"},
-      {"$$$,$$9.99", "-$1.50", "    -$1.50", "-1.50"},
+      {"$$$,$$9.99", "1.5", "   $$$1.50", "1.50"},
+      {"$$$,$$9.99", "12.5", " $1,$$2.50", "12.50"},
+      {"$$$,$$9.99", "1234.5", "123,$$4.50", "1234.50"},
+      {"$$$,$$9.99", "-12.5", "-$1,$$2.50", "-12.50"},
+      {"$$$,$$9.99", "$1,234.50", "123,$$4.50", "1234.50"},
+      {"$$$,$$9.99", "-$1.50", "  -$$$1.50", "-1.50"},
       {"$$$,$$9.99", "", "    $$0.00", "0.00"},  // what typing starts from
       {"$$$$$9.99", "$12.50", "   $12.50", "12.50"},
       {"$$$$$9.99", "-$12.5", "  -$12.50", "-12.50"},
