@@ -145,6 +145,12 @@ TEST_F(PictureTest, FormatValueUsesPictureSettings) {
   EXPECT_EQ(Format("999CC C", "7"), "  7kr C") << "only the first C run is filled";
   // Floating currency, sign left of it.
   EXPECT_EQ(Format("$$$$$$9,999.99", "-1234"), "  -EUR1.234,00");
+  // A value written with the currency and separators the settings show:
+  // both come out before the layout.
+  EXPECT_EQ(Format("$$$$$$9,999.99", "EUR1234.5"), "   EUR1.234,50");
+  bfentry::entry::engine.SeparatorChar = '\'';
+  EXPECT_EQ(Format("$$$$$$9,999.99", "EUR1'234.5"), "   EUR1'234,50");
+  bfentry::entry::engine.SeparatorChar = '.';
   bfentry::entry::engine.CurrencyLeft = "ABCDEFG";
   EXPECT_EQ(Format("$$$$$$$$9", "1"), "   ABCDE1") << "float is at most 5 characters";
 }
