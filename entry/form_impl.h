@@ -111,6 +111,9 @@ struct Form::Impl {
   // One key as a run reads it: the engine's key hook or the console, then
   // on_key, which may drop it.
   con::KeyWord ReadAnswer(con::Console& console) const;
+  // The next key from `source` (the console's ReadKey where it is null)
+  // that on_key keeps, as on_key turns it; without on_key, the key itself.
+  con::KeyWord NextKept(entry::KeyHook source, con::Console& console) const;
 
   // The engine's hooks, which take no form: they reach `running`.
   static void ShowError(entry::EntryScreen&, uint8_t number, const entry::PStr& message);

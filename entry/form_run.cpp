@@ -89,21 +89,23 @@ bool Form::Impl::Validate(const entry::EntryField& field, uint8_t& number, entry
   return false;
 }
 
-con::KeyWord Form::Impl::ReadAnswer(con::Console& console) const {
-  if (running == this) return entry::ReadKeyFromHook();  // on_key is in the hook
+con::KeyWord Form::Impl::NextKept(entry::KeyHook source, con::Console& console) const {
   for (;;) {
-    const con::KeyWord key = engine.GetKeyHook ? engine.GetKeyHook() : console.ReadKey();
+    const con::KeyWord key = source ? source() : console.ReadKey();
     if (!on_key) return key;
     if (const std::optional<KeyCode> kept = on_key(key)) return *kept;
   }
 }
 
+con::KeyWord Form::Impl::ReadAnswer(con::Console& console) const {
+  if (running == this) return entry::ReadKeyFromHook();  // on_key is in the hook
+  return NextKept(engine.GetKeyHook, console);
+}
+
+// Installed only while a form with an on_key runs; the key source it
+// stands in for is the hook the run found.
 con::KeyWord Form::Impl::ReadKey() {
-  for (;;) {
-    Impl& f = *running;
-    const con::KeyWord key = f.previous_key_hook ? f.previous_key_hook() : con::Get().ReadKey();
-    if (const std::optional<KeyCode> kept = f.on_key(key)) return *kept;
-  }
+  return running->NextKept(running->previous_key_hook, con::Get());
 }
 
 // The engine's misuse, as an exception; Run() says which field.
