@@ -24,10 +24,11 @@ namespace pckey = bfentry::con::pckey;
 // Ctrl and a capital letter, as the keyboard gives it.
 KeyWord Ctrl(char letter) { return bfentry::con::CharKey(static_cast<uint8_t>(letter - '@')); }
 KeyBinding Key(KeyWord key, uint8_t command) { return {{key}, command}; }
-// A key, then a letter ("Ctrl-K D").  The letter is held as its control
-// code: the reader folds a later letter to it, and AddCommand stores keys
-// as given, so that is the one key word both read alike.
-KeyBinding Keys(KeyWord first, char then, uint8_t command) { return {{first, Ctrl(then)}, command}; }
+// A key, then a letter ("Ctrl-K D"), the letter held as the reader
+// delivers a second key: folded to its control code.
+KeyBinding Keys(KeyWord first, char then, uint8_t command) {
+  return {{first, TypedSecondKey(bfentry::con::CharKey(static_cast<uint8_t>(then)))}, command};
+}
 
 // The form's own bindings, one key each, on top of the engine's table.  A
 // plain array, so that binding them at start (InstallFormKeys) builds no
