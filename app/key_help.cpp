@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/saved_screen.h"
+#include "entry/key_table_walk.h"
 #include "entry/key_tables.h"
 #include "entry/keys.h"
 #include "entry/state.h"
@@ -219,11 +220,7 @@ std::vector<std::string> KeyHelpMismatches(const uint8_t* table) {
       found.push_back(name + " is listed for " + std::string(CommandName(b.command)) +
                       " but gives " + std::string(CommandName(command)));
   });
-  // The walk MatchKeys makes: no entry past the area.
-  for (int p = 0; p < kKeyTableCapacity && table[p] != 0;) {
-    const int count = table[p];
-    if (p + count >= kKeyTableCapacity) break;
-    const uint8_t* entry = table + p;
+  ForEachTableEntry(table, [&](int p, const uint8_t* entry, int count) {
     const uint8_t command = entry[count];
     const std::string name = KeySequenceName(entry + 1, count - 1);
     const bool unlisted = std::find(listed.begin(), listed.end(), p) == listed.end();
@@ -231,8 +228,7 @@ std::vector<std::string> KeyHelpMismatches(const uint8_t* table) {
         command != cmdDecChoice)
       found.push_back(name + " gives " + std::string(CommandName(command)) +
                       " but no row lists it");
-    p += count + 1;
-  }
+  });
   return found;
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/keyboard.h"
 #include "entry/key_image_internal.h"
+#include "entry/key_table_walk.h"
 #include "entry/keys.h"
 #include "entry/state.h"
 
@@ -145,17 +146,13 @@ std::string KeyName(const uint8_t* bytes, int length, bool later) {
 // The names of every key sequence bound to `command`, in table order.
 std::string KeysOf(const uint8_t* table, uint8_t command) {
   std::string keys;
-  for (int p = 0; p < kKeyTableCapacity && table[p] != 0;) {
-    const int count = table[p];
-    if (p + count >= kKeyTableCapacity) break;  // as the reader: no entry past the area
-    const uint8_t* entry = table + p;
-    p += count + 1;
-    if (entry[count] != command || IsRemovedBinding(entry)) continue;
+  ForEachTableEntry(table, [&](int, const uint8_t* entry, int count) {
+    if (entry[count] != command || IsRemovedBinding(entry)) return;
     const std::string name = KeySequenceName(entry + 1, count - 1);
-    if (name.empty()) continue;
+    if (name.empty()) return;
     if (!keys.empty()) keys += ", ";
     keys += name;
-  }
+  });
   return keys;
 }
 
