@@ -157,7 +157,7 @@ class Session {
     });
     form_.OnHelp([this](const std::string& name) { Help(name); });
     form_.OnError([this](int, const std::string& message) {
-      Show(kErrorRow, Utf8ToForm(message, true).value_or(message), colours_.error);
+      Show(kErrorRow, FormBytes(message), colours_.error);
     });
   }
   Session(const Session&) = delete;
@@ -197,10 +197,17 @@ class Session {
   // value is left to `required`.
   std::optional<std::string> Check(size_t i, const std::string& utf8) const {
     const FieldSpec& f = d_.fields[i];
-    const std::string value = Utf8ToForm(utf8, true).value_or(utf8);
+    const std::string value = FormBytes(utf8);
     if (const std::string why = DateFieldRefusal(f, value); !why.empty()) return FormToUtf8(why);
     if (PatternAccepts(f, value)) return std::nullopt;
     return FormToUtf8(f.message);
+  }
+
+  // A text the form gives back, in the form's bytes again.  Everything on
+  // the form went to it through the form's page, so it converts; a text
+  // that would not is kept as it came rather than lost.
+  static std::string FormBytes(const std::string& utf8) {
+    return Utf8ToForm(utf8, true).value_or(utf8);
   }
 
   // The form's bytes on `row`, from the message column to column 79.
@@ -209,9 +216,11 @@ class Session {
   }
 
   void ShowStatus() const {
-    std::string line = form_.KeyHelp();
+    // With several records the keys are two blanks apart, to leave room
+    // for the count; with one they are the bindings' help.
+    std::string line =
+        several_ ? "F10: done  Esc: cancel  F1: help  F8: delete  PgDn/PgUp" : form_.KeyHelp();
     if (several_) {
-      line = "F10: done  Esc: cancel  F1: help  F8: delete  PgDn/PgUp";
       const std::string count = "Record " + std::to_string(at_ + 1) + " of " +
                                 std::to_string(records_.size());
       // The count ends at column 79; it is never pushed off by the keys.
@@ -238,8 +247,7 @@ class Session {
   std::vector<std::string> Shown() const {
     std::vector<std::string> v;
     for (const FieldSpec& f : d_.fields) {
-      const std::string utf8 = form_.value(f.name);
-      v.push_back(Utf8ToForm(utf8, true).value_or(utf8));
+      v.push_back(FormBytes(form_.value(f.name)));
     }
     return v;
   }
